@@ -1,0 +1,36 @@
+// Doubly linked chains of records allocated apart: the memory objects, the
+// device directory, screen-file lines, file names. One shared cursor walks them.
+#pragma once
+#include <cstdint>
+
+struct chain_link {
+    void* data;
+    chain_link* next;
+    chain_link* previous;
+};
+
+// The one cursor of get_one_data, shared by every walk of the program.
+struct ChainCursor {
+    chain_link* root;
+    chain_link* current;
+};
+extern ChainCursor chain_cursor;
+
+// inpchain modes.
+constexpr int16_t chain_screen_file = 1; // source: a file name; length 81
+constexpr int16_t chain_directory = 2;   // source: a dir_request; length 128
+
+constexpr int16_t screen_line_size = 81;
+constexpr int16_t dir_reply_size = 128;
+
+chain_link* chainalloc();
+char* strsave(const char* s);
+void* datasave(const void* p, int16_t n);
+// Null root resets the cursor; the root names the first record; steps 1 and -1
+// walk; 0 gives the current record.
+void* get_one_data(chain_link* root, int16_t step);
+void dechain(chain_link* root);
+void dispchain(chain_link* root);
+chain_link* inpchain(int16_t mode, const void* source, int16_t max_len);
+
+void chain_reset(); // forgets the cursor (tests)

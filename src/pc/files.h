@@ -69,6 +69,11 @@ enum class CritKind { disk, device };
 using CritHook = void (*)(CritKind kind, int drive_or_device, int error_code);
 void set_critical_error_hook(CritHook h);
 
+// The PC's start and reset: the drive's root folder on the host, and a reset
+// that closes every open file and sets the current directory back to C:\.
+void files_set_root(const std::string& host_dir);
+void files_reset();
+
 // Test knob: make the next n file operations on names matching 'name' fail
 // with the given errno (EIO, EROFS, ENOSPC...). n < 0 clears.
 void inject_file_error(const char* name, int err, int n);

@@ -17,5 +17,7 @@ uint32_t far_free_space();
 // Test knobs: set what is left in a heap (bytes), and the heaps' totals.
 void set_near_budget(uint32_t total);
 void set_far_budget(uint32_t total);
+// Frees every block of both heaps and restores the default budgets.
+void memory_reset();
 
 }  // namespace pc

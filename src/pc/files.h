@@ -19,6 +19,10 @@ DosFile* dos_fopen(const char* name, const char* mode);
 // succeeded (returns 0), else removes it and returns -1, the old file intact.
 DosFile* dos_fcreate_replace(const char* name, bool text);
 int dos_fcommit(DosFile* f);
+// A replace file given up: closed and its temporary removed, the old file intact.
+void dos_fdiscard(DosFile* f);
+// Writes out what is buffered: 0, or EOF when it could not all be written.
+int dos_fflush(DosFile* f);
 int dos_fclose(DosFile* f);  // 0 or EOF
 size_t dos_fread(void* buf, size_t size, size_t n, DosFile* f);
 size_t dos_fwrite(const void* buf, size_t size, size_t n, DosFile* f);

@@ -75,11 +75,16 @@ void set_critical_error_hook(CritHook h);
 
 // The PC's start and reset: the drive's root folder on the host, and a reset
 // that closes every open file and sets the current directory back to C:\.
+// The reset drops pending printer jobs and unfinished replacements, and
+// clears the critical-error hook and the injected errors.
 void files_set_root(const std::string& host_dir);
 void files_reset();
 
 // Test knob: make the next n file operations on names matching 'name' fail
-// with the given errno (EIO, EROFS, ENOSPC...). n < 0 clears.
+// with the given errno (EIO, EROFS, ENOSPC...). n < 0 clears (a null name
+// clears all). The name is a last component ("FILE.TXT", "PRN") or a full DOS
+// name. ENOSPC and EFBIG hit only writes (a short write of nothing), EROFS
+// only what changes the disk, any other error every operation.
 void inject_file_error(const char* name, int err, int n);
 
 }  // namespace pc

@@ -27,7 +27,8 @@ void idle_wait();
 
 using Event = std::function<void()>;
 void schedule_at(uint64_t us, Event ev);
-void add_service_hook(void (*hook)());
+void add_service_hook(void (*hook)());  // a hook already there is not added twice
+void remove_service_hook(void (*hook)());
 // A file descriptor whose readiness ends an idle wait on the live PC.
 void add_wait_fd(int fd, void (*on_readable)(int fd));
 void remove_wait_fd(int fd);

@@ -1,0 +1,27 @@
+// The clock's side of the PC's waiting rules, shared by the keyboard, the
+// headless script and the terminal: passive polls (key tests, tick reads)
+// against activity (every other service point, delays), and the idle step
+// that sleeps on the live PC and jumps ahead on the virtual clock.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+void clock_reset(bool virtual_clock);
+bool clock_is_virtual();
+
+// A poll that only looks (a key test, a tick read): charged like a service
+// point but not counted as something happening.
+void clock_passive_point();
+// Passive polls in a row since the last activity.
+int clock_passive_run();
+// Grows at every activity, so a poller can tell whether anything happened.
+uint64_t clock_activity_serial();
+// Live: sleep in poll() up to a millisecond; virtual: jump to the next
+// timed event or tick. Ends the run with ScriptEnd when the program has idled
+// past every time-out with the script spent.
+void clock_idle_step();
+// A key reached the program: the stall count starts again.
+void clock_note_key();
+
+} // namespace pc

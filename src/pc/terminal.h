@@ -1,0 +1,19 @@
+// The terminal back end of the console and keyboard (ncursesw). Everything
+// here is a no-op while the terminal is not open (the headless PC).
+#pragma once
+#include <string>
+
+namespace pc {
+
+bool term_open(std::string* why); // false with the reason when the terminal will not do
+void term_close();                // restores the terminal; safe to call twice
+bool term_active();
+int term_fd();             // the fd whose input ends an idle wait, or -1
+void term_pump();          // reads what was typed into the BIOS queue
+void term_discard_input(); // drops bytes not yet decoded
+void term_refresh();       // draws what changed
+void term_refresh_soon();  // draws when the last drawing is old enough
+void term_suspend();
+void term_resume();
+
+} // namespace pc

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -19,6 +20,7 @@ class MidiPeer {
 
 // Plug a peer into the wire (nullptr: nothing at the far end).
 void wire_attach_peer(MidiPeer* peer);
+MidiPeer* wire_peer();
 // The peer puts bytes on the wire towards the PC, starting no earlier than
 // earliest_us and queued behind what it is already sending.
 void wire_peer_send(const uint8_t* data, size_t n, uint64_t earliest_us);
@@ -28,4 +30,17 @@ void wire_pc_send(uint8_t byte);
 using WireReceiver = void (*)(uint8_t byte);
 void wire_set_pc_receiver(WireReceiver r);
 
-}  // namespace pc
+// The far end, as pc.cfg's `midi` key names it: "sim" (the attached peer),
+// "loop" (every byte comes straight back), "none", or the path of a Linux
+// MIDI device (an ALSA raw MIDI file such as /dev/snd/midiC1D0, or a serial
+// tty, which is set to 31250 baud). A device that cannot be opened leaves the
+// wire as "none" and returns false; wire_error() then says why.
+bool wire_configure(const std::string& spec);
+const std::string& wire_error();
+std::string wire_kind_name(); // "sim", "loop", "none" or "device"
+// Bytes handed to the wire by the PC that have not reached the far end yet.
+size_t wire_pending_out();
+// Back to power-on: far end "sim" with no peer, queues empty, device closed.
+void wire_reset();
+
+} // namespace pc

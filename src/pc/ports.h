@@ -1,0 +1,34 @@
+// The PC's I/O port bus. Devices (the interrupt controllers, the MIDI cards)
+// map ranges of ports; a read of a port nobody answers gives FFh, a write to
+// one goes nowhere. Every access is a service point, so that time passes and
+// pending interrupts are taken as they would be between two IN/OUT
+// instructions.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace pc {
+
+uint8_t port_in(uint16_t port);
+void port_out(uint16_t port, uint8_t value);
+
+using PortRead = std::function<uint8_t(uint16_t port)>;
+using PortWrite = std::function<void(uint16_t port, uint8_t value)>;
+// A device answers the ports first..first+count-1; a later mapping of the
+// same ports hides an earlier one until it is unmapped.
+void port_map(uint16_t first, uint16_t count, PortRead in, PortWrite out);
+void port_unmap(uint16_t first, uint16_t count);
+bool port_mapped(uint16_t port);
+
+// Test aid: every port written while the trace is on, in order.
+struct PortAccess {
+    uint16_t port;
+    uint8_t value;
+};
+void port_trace(bool on);
+const std::vector<PortAccess>& port_writes();
+
+void ports_reset(); // unmaps everything and clears the trace
+
+} // namespace pc

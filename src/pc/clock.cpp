@@ -14,6 +14,7 @@
 
 #include "pc/headless.h"
 #include "pc/headless_internal.h"
+#include "pc/keyboard_internal.h"
 #include "pc/pc.h"
 #include "pc/terminal.h"
 
@@ -207,12 +208,14 @@ void clock_idle_step() {
     uint64_t target = tick_start(static_cast<uint64_t>(ticks_at(clk.virtual_us)) + 1);
     if (!clk.events.empty()) target = std::min(target, clk.events.top().us);
     advance_to(target);
-    if (is_headless() && headless_script_spent() && clk.virtual_us - clk.idle_start >= idle_end_us)
+    if (is_headless() && headless_script_spent() && !key_waiting_any() &&
+        clk.virtual_us - clk.idle_start >= idle_end_us)
         throw ScriptEnd{"script spent"};
 }
 
 void clock_note_key() {
     clk.points_since_key = 0;
+    clk.idle_start = now_us();
 }
 
 int32_t bios_ticks() {

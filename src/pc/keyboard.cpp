@@ -92,6 +92,10 @@ bool key_push(uint16_t word) {
     return true;
 }
 
+bool key_waiting_any() {
+    return key_waiting();
+}
+
 int key_room() {
     return queue_size - kb.count;
 }

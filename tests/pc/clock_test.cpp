@@ -1,0 +1,125 @@
+// The virtual clock: ticks, delays, counted busy loops, service points and
+// idle waits that jump to the next timed event.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "harness/headless_pc.h"
+#include "pc/clock.h"
+
+namespace {
+
+using harness::HeadlessPc;
+
+class ClockTest : public ::testing::Test {
+  protected:
+    HeadlessPc pc;
+};
+
+// The first microsecond of tick t.
+uint64_t tick_start(uint64_t t) {
+    return (t * 65536ull * 1000000ull + 1193181) / 1193182;
+}
+
+TEST_F(ClockTest, TicksFollowVirtualTime) {
+    struct Case {
+        unsigned delay_ms;
+        int32_t ticks;
+    };
+    // Cumulative delays; 18.2065 ticks a second, and no wrap at midnight.
+    const Case cases[] = {{0, 0}, {54, 0}, {1, 1}, {945, 18}, {9000, 182}, {90'000'000, 1638768}};
+    for (const Case& c : cases) {
+        pc::delay_ms(c.delay_ms);
+        uint64_t now = pc::now_us();
+        EXPECT_EQ(pc::bios_ticks(), c.ticks) << "at " << now << " us";
+    }
+}
+
+TEST_F(ClockTest, DelaysAndBusyLoopsCharge) {
+    struct Case {
+        const char* name;
+        long delay_ms, loops;
+        uint64_t us;
+    };
+    const Case cases[] = {
+        {"delay 1000 ms", 1000, 0, 1'000'000},
+        {"delay 0", 0, 0, 0},
+        {"7000 iterations are a second", 0, 7000, 1'000'000},
+        {"700 iterations", 0, 700, 100'000},
+        {"one iteration", 0, 1, 142},
+        {"negative count costs nothing", 0, -5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pc.reset();
+        if (c.delay_ms) pc::delay_ms(static_cast<unsigned>(c.delay_ms));
+        if (c.loops) pc::busy_loop(c.loops);
+        EXPECT_EQ(pc::now_us(), c.us);
+    }
+}
+
+TEST_F(ClockTest, ServicePointCostsAMicrosecond) {
+    for (int i = 0; i < 250; i++)
+        pc::service_point();
+    EXPECT_EQ(pc::now_us(), 250u);
+}
+
+TEST_F(ClockTest, IdleWaitJumpsToTheNextEventOrTick) {
+    bool ran = false;
+    pc::schedule_at(5000, [&] { ran = true; });
+    pc::idle_wait();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(pc::now_us(), 5000u);
+    pc::idle_wait(); // nothing scheduled: the next tick
+    EXPECT_EQ(pc::now_us(), tick_start(1));
+    EXPECT_EQ(pc::bios_ticks(), 1);
+}
+
+TEST_F(ClockTest, EventsRunInTimeOrderAtTheirOwnTime) {
+    std::vector<std::pair<int, uint64_t>> seen;
+    for (int t : {300, 100, 200, 100})
+        pc::schedule_at(t, [&seen, t] { seen.push_back({t, pc::now_us()}); });
+    pc::delay_ms(1);
+    std::vector<std::pair<int, uint64_t>> want = {{100, 100}, {100, 100}, {200, 200}, {300, 300}};
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(pc::now_us(), 1000u);
+}
+
+int hook_calls = 0;
+void count_hook() {
+    hook_calls++;
+}
+
+TEST_F(ClockTest, ServiceHooksRunAtServicePoints) {
+    hook_calls = 0;
+    pc::add_service_hook(count_hook);
+    pc::add_service_hook(count_hook); // not twice
+    pc::service_point();
+    pc::bios_ticks();
+    EXPECT_EQ(hook_calls, 2);
+    pc::remove_service_hook(count_hook);
+    pc::service_point();
+    EXPECT_EQ(hook_calls, 2);
+}
+
+TEST_F(ClockTest, RepeatedTickReadsJumpInsteadOfCounting) {
+    int reads = 0;
+    while (pc::bios_ticks() < 182)
+        reads++;
+    EXPECT_LT(reads, 1000);
+    EXPECT_GE(pc::now_us(), tick_start(182));
+    EXPECT_LT(pc::now_us(), tick_start(183));
+}
+
+TEST_F(ClockTest, VirtualCalendarIsFixed) {
+    pc::delay_ms(61'000);
+    pc::DosDateTime t = pc::dos_now();
+    EXPECT_EQ(t.year, 1994);
+    EXPECT_EQ(t.month, 3);
+    EXPECT_EQ(t.day, 1);
+    EXPECT_EQ(t.hour, 10);
+    EXPECT_EQ(t.minute, 1);
+    EXPECT_EQ(t.second, 1);
+}
+
+} // namespace

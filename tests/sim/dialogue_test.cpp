@@ -157,15 +157,6 @@ TEST_F(SimStream, OnePacketOutstandingUntilAcked) {
     EXPECT_TRUE(answers().empty());
 }
 
-TEST_F(SimStream, NakSendsTheSamePacketAgain) {
-    ask(0, request(0, 80, 0));
-    send(nak(0));
-    auto a = answers();
-    ASSERT_EQ(a.size(), 1u);
-    EXPECT_EQ(a[0][5], 0);
-    EXPECT_EQ(entry_id(a[0]), 1);
-}
-
 TEST_F(SimStream, WrongAckDoesNotConsumeTheNumber) {
     ask(0, request(0, 80, 0));
     send(ack(5));
@@ -174,25 +165,32 @@ TEST_F(SimStream, WrongAckDoesNotConsumeTheNumber) {
     EXPECT_EQ(entry_id(answers().at(0)), 2);
 }
 
-TEST_F(SimStream, NakForTheNextNumberMeansTheAckWasLost) {
-    ask(0, request(0, 80, 0));
-    send(nak(1));
-    auto a = answers();
-    ASSERT_EQ(a.size(), 1u);
-    EXPECT_EQ(a[0][5], 1);
-    EXPECT_EQ(entry_id(a[0]), 2);
-}
-
-TEST_F(SimStream, NakForAnEarlierPacketStepsBack) {
-    ask(0, request(0, 80, 0));
-    send(ack(0));
-    send(nak(2)); // taken as: the host has packet 1 (its ACK was lost)...
-    answers();
-    send(nak(1)); // ...but it had not: back to packet 1
-    auto a = answers();
-    ASSERT_EQ(a.size(), 1u);
-    EXPECT_EQ(a[0][5], 1);
-    EXPECT_EQ(entry_id(a[0]), 2);
+// After the list request, the host's ACKs and NAKs decide which packet goes next.
+TEST_F(SimStream, HostAnswersDecideThePacketSentNext) {
+    struct Step {
+        bool nak;
+        uint8_t seq;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        uint8_t seq, id;
+    } cases[] = {
+        {"a NAK sends the same packet again", {{true, 0}}, 0, 1},
+        {"a NAK for the next number: the ACK was lost", {{true, 1}}, 1, 2},
+        {"a NAK for an earlier packet steps back", {{false, 0}, {true, 2}, {true, 1}}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        inst.rx_expect = 0;
+        inst.stream = sim::ReplyStream{{}, 0, 0};
+        ask(0, request(0, 80, 0));
+        for (const Step& st : c.steps)
+            send(st.nak ? nak(st.seq) : ack(st.seq));
+        auto a = inst.sent.back().bytes;
+        answers();
+        EXPECT_EQ(a[5], c.seq) << c.what;
+        EXPECT_EQ(entry_id(a), c.id) << c.what;
+    }
 }
 
 TEST_F(SimStream, NewRequestCountsAsAckOfTheLastPacket) {

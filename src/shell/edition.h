@@ -7,9 +7,10 @@
 struct param_rec;
 struct chain_link;
 struct list_context;
+struct mem_obj;
 
 // Main-menu action 0: the Edit, List and Print front end.
-using editor_entry = int16_t (*)(int16_t level, chain_link** memory_root, uint8_t* object_buffer,
+using editor_entry = int16_t (*)(int16_t level, chain_link** memory_root, mem_obj* object_buffer,
                                  int16_t bufsize, chain_link** dev_dir_root, int16_t device_id,
                                  int16_t host_id, param_rec* table, uint8_t* device_info,
                                  int32_t Ramzone);

@@ -1,0 +1,6 @@
+// The Ctrl-Break handler, installed at start.
+#pragma once
+
+// Asks whether to abort; 'Y' closes the MIDI interface and gives 0, which ends
+// the program; any other key gives 1 and the program goes on where it was.
+int ctr_break();

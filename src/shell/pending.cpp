@@ -1,0 +1,72 @@
+// Placeholders for the entry points of pending.h, until each subsystem lands.
+// They are weak, show nothing and report failure (or nothing done), so the
+// shell's own checks and pop-ups around them run as they will for real: MIDI
+// does not open, nothing connects, no object is copied or loaded. Delete each
+// one together with its declaration when the real header arrives.
+#include "shell/pending.h"
+
+#define PLACEHOLDER __attribute__((weak))
+
+PLACEHOLDER int16_t common(char, int16_t, int16_t) {
+    return 0;
+}
+PLACEHOLDER const char* namof_ty(int16_t) {
+    return "??";
+}
+PLACEHOLDER void cdelay(int16_t) {}
+PLACEHOLDER void install_handler() {}
+PLACEHOLDER int16_t ckmem() {
+    return -1;
+}
+PLACEHOLDER uint32_t memleft() {
+    return 0;
+}
+
+PLACEHOLDER int16_t midi_open(int16_t, int16_t, int16_t, int16_t, int16_t) {
+    return 0;
+}
+PLACEHOLDER void midi_close() {}
+PLACEHOLDER void midi_io(int16_t) {}
+PLACEHOLDER int16_t midi_command(int16_t) {
+    return 0;
+}
+
+PLACEHOLDER char display_buffer[56] = "      NO DISPLAY";
+PLACEHOLDER int16_t con_px(int16_t, int16_t, uint8_t*) {
+    return -333;
+}
+PLACEHOLDER int16_t get_display(int16_t, const char*, char*) {
+    return -2;
+}
+PLACEHOLDER int16_t display_play(int16_t, int16_t* channel, int16_t* program, char*, uint8_t*) {
+    *channel = 0;
+    *program = 0;
+    return 0;
+}
+PLACEHOLDER int16_t panel(int16_t, int16_t*, int16_t, mem_obj*, int16_t, int16_t, int16_t, uint8_t*,
+                          param_rec*) {
+    return 0;
+}
+PLACEHOLDER int16_t utility(int16_t, int16_t*, int16_t, mem_obj*, int16_t, int16_t, int16_t,
+                            uint8_t*, int16_t*, param_rec*, int32_t) {
+    return 0;
+}
+
+PLACEHOLDER int16_t copy_dev_obj(chain_link*, chain_link**, mem_obj*, int16_t, int16_t*, int16_t,
+                                 const uint8_t*, int32_t) {
+    return -3;
+}
+PLACEHOLDER int16_t copy_mem_obj(chain_link**, chain_link*, mem_obj*, int16_t, int16_t*, int16_t,
+                                 const uint8_t*, int32_t) {
+    return -3;
+}
+PLACEHOLDER int16_t load_file_obj(int16_t, chain_link**, mem_obj*, int16_t, char*, const uint8_t*,
+                                  int32_t, param_rec*) {
+    return -1;
+}
+PLACEHOLDER int16_t sel_obj(chain_link*, int16_t, int16_t, int16_t, int16_t, int16_t*) {
+    return -1;
+}
+PLACEHOLDER int16_t mod_menu(chain_link**, int16_t*, int16_t, param_rec*, const uint8_t*, int32_t) {
+    return 0;
+}

@@ -1,0 +1,55 @@
+// Entry points the shell calls whose own headers are not in the tree yet.
+// Each block goes as soon as the subsystem's header lands; pending.cpp holds
+// the placeholders that keep the programs linking until then.
+#pragma once
+#include <cstdint>
+
+struct chain_link;
+struct mem_obj;
+struct param_rec;
+
+// Shared slots and type mnemonics.
+int16_t common(char op, int16_t index, int16_t value);
+const char* namof_ty(int16_t type);
+
+// Message timing.
+void cdelay(int16_t n);
+
+// Critical-error capture and the allocation log.
+void install_handler();
+int16_t ckmem();
+uint32_t memleft();
+
+// The MIDI port layer.
+int16_t midi_open(int16_t address, int16_t irq, int16_t kind, int16_t sb_address, int16_t sb_irq);
+void midi_close();
+void midi_io(int16_t on);
+int16_t midi_command(int16_t cmd);
+
+// Connection, display, front panel and utility screen.
+extern char display_buffer[56];
+int16_t con_px(int16_t device_id, int16_t host_id, uint8_t* device_info);
+int16_t get_display(int16_t device_id, const char* mode, char* out);
+int16_t display_play(int16_t device_id, int16_t* channel, int16_t* program, char* display,
+                     uint8_t* device_info);
+int16_t panel(int16_t level, int16_t* device_id, int16_t host_id, mem_obj* object_buffer,
+              int16_t obj_size, int16_t bufsize, int16_t thru, uint8_t* device_info,
+              param_rec* table);
+int16_t utility(int16_t level, int16_t* device_id, int16_t host_id, mem_obj* object_buffer,
+                int16_t obj_size, int16_t bufsize, int16_t thru, uint8_t* device_info,
+                int16_t* changed, param_rec* table, int32_t Ramzone);
+
+// Copying, object files, selection and MORE.
+int16_t copy_dev_obj(chain_link* dev_dir, chain_link** memory_root, mem_obj* buffer,
+                     int16_t bufsize, int16_t* device_id, int16_t host_id,
+                     const uint8_t* device_info, int32_t Ramzone);
+int16_t copy_mem_obj(chain_link** dev_dir, chain_link* memory_root, mem_obj* buffer,
+                     int16_t bufsize, int16_t* device_id, int16_t host_id,
+                     const uint8_t* device_info, int32_t Ramzone);
+int16_t load_file_obj(int16_t level, chain_link** memory_root, mem_obj* buffer, int16_t bufsize,
+                      char* file_name, const uint8_t* device_info, int32_t Ramzone,
+                      param_rec* table);
+int16_t sel_obj(chain_link* root, int16_t list, int16_t back, int16_t text, int16_t selected,
+                int16_t* first_line);
+int16_t mod_menu(chain_link** root, int16_t* device_id, int16_t host_id, param_rec* table,
+                 const uint8_t* device_info, int32_t Ramzone);

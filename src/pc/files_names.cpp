@@ -89,6 +89,7 @@ static bool is_dir(const std::string& path) {
 
 // Host folder of a list of directory keys below the root.
 std::string host_dir_of(const std::vector<std::string>& keys, int* err) {
+    *err = 0;
     std::string dir = files.root;
     for (const std::string& k : keys) {
         std::string n;

@@ -57,8 +57,9 @@ PrinterTarget printer_target(int device) {
     return target_of(device, cfg_get(device == dev_lpt2 ? "lpt2" : "lpt1", ""));
 }
 
-// The command runs through the shell with the job on its standard input and
-// its own output discarded, so that a spooler's chatter never reaches the screen.
+// The command runs through the shell in the drive's root folder with the job
+// on its standard input and its own output discarded, so that a spooler's
+// chatter never reaches the screen.
 int run_print_job(const std::string& command, const std::string& data) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
@@ -77,6 +78,7 @@ int run_print_job(const std::string& command, const std::string& data) {
         }
         close(fds[0]);
         close(fds[1]);
+        if (!files.root.empty()) (void)!chdir(files.root.c_str());
         execl("/bin/sh", "sh", "-c", command.c_str(), (char*)nullptr);
         _exit(127);
     }

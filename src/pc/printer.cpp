@@ -25,10 +25,12 @@ struct PrinterState {
 static PrinterState printer;
 
 // A character device that does not know the printer ioctl (/dev/null, a
-// tty) takes bytes like a file and counts as ready.
+// tty) takes bytes like a file and counts as ready; a missing device is no port.
 static uint8_t device_status(const std::string& path) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return status_ready;
+    if (stat(path.c_str(), &st) != 0)
+        return path.rfind("/dev/", 0) == 0 ? status_no_port : status_ready;
+    if (!S_ISCHR(st.st_mode)) return status_ready;
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return status_no_port;
     int status = 0;

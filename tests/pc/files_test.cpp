@@ -40,6 +40,14 @@ class FilesTest : public ::testing::Test {
         EXPECT_EQ(pc::dos_fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
         EXPECT_EQ(pc::dos_fclose(f), 0);
     }
+    // Opens, writes one text and closes: the close's result, or -99 when it
+    // did not open.
+    int put_text(const char* name, const char* mode, const char* text) {
+        pc::DosFile* f = pc::dos_fopen(name, mode);
+        if (!f) return -99;
+        pc::dos_fputs(text, f);
+        return pc::dos_fclose(f);
+    }
     std::string read_dos(const char* name, const char* mode) {
         pc::DosFile* f = pc::dos_fopen(name, mode);
         if (!f) return "<none>";
@@ -269,28 +277,18 @@ TEST_F(FilesTest, RemoveAndRename) {
 TEST_F(FilesTest, PrintersMappedToFilesAreAppendedTo) {
     pc::cfg_set("lpt1", "out.prn");
     pc_.write_file("out.prn", "old\r\n");
-    for (const char* dev : {"PRN", "lpt1", "C:\\DATA\\PRN", "LPT1:"}) {
-        pc::DosFile* f = pc::dos_fopen(dev, "w");
-        ASSERT_NE(f, nullptr) << dev;
-        pc::dos_fputs("job\n", f);
-        EXPECT_EQ(pc::dos_fclose(f), 0);
-    }
+    for (const char* dev : {"PRN", "lpt1", "C:\\DATA\\PRN", "LPT1:"})
+        EXPECT_EQ(put_text(dev, "w", "job\n"), 0) << dev;
     EXPECT_EQ(pc_.read_file("out.prn"), "old\r\njob\r\njob\r\njob\r\njob\r\n");
     // LPT2 goes to LPT2.TXT by default, and PRN can be mapped onto it.
     pc::cfg_set("prn", "lpt2");
-    pc::DosFile* f = pc::dos_fopen("PRN", "wb");
-    ASSERT_NE(f, nullptr);
-    pc::dos_fputs("two\n", f);
-    pc::dos_fclose(f);
+    EXPECT_EQ(put_text("PRN", "wb", "two\n"), 0);
     EXPECT_EQ(pc_.read_file("LPT2.TXT"), "two\n");
     EXPECT_TRUE(pc::dos_exists("PRN"));
 }
 
 TEST_F(FilesTest, DefaultLpt1WithoutSpoolerIsAFile) {
-    pc::DosFile* f = pc::dos_fopen("LPT1", "w");
-    ASSERT_NE(f, nullptr);
-    pc::dos_fputs("x\n", f);
-    pc::dos_fclose(f);
+    EXPECT_EQ(put_text("LPT1", "w", "x\n"), 0);
     // The headless PC never hands jobs to a real spooler.
     EXPECT_EQ(pc_.read_file("LPT1.TXT"), "x\r\n");
 }
@@ -307,10 +305,7 @@ TEST_F(FilesTest, PrinterCommandGetsOneJobPerClose) {
     EXPECT_EQ(pc_.read_file("jobs.txt"), "first\nEND\nsecond\nmore\nEND\n");
     // A command that fails is a printer that is not ready.
     pc::cfg_set("lpt1", "|exit 1");
-    pc::DosFile* f = pc::dos_fopen("PRN", "w");
-    ASSERT_NE(f, nullptr);
-    pc::dos_fputs("lost\n", f);
-    EXPECT_EQ(pc::dos_fclose(f), EOF);
+    EXPECT_EQ(put_text("PRN", "w", "lost\n"), EOF);
     ASSERT_EQ(crit_calls.size(), 1u);
     EXPECT_EQ(crit_calls[0].kind, pc::CritKind::device);
     EXPECT_EQ(crit_calls[0].where, 1);

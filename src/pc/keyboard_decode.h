@@ -1,0 +1,28 @@
+// Decoding what a terminal sends into BIOS key words: escape sequences of
+// xterm-like terminals and of the Linux console, Alt+key as Esc and the key,
+// DEL as Backspace, UTF-8 characters as their CP437 codes. Pure: bytes in,
+// one key out.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+struct DecodedKey {
+    size_t consumed = 0; // 0: the bytes so far begin a sequence; wait for more
+    uint16_t word = 0;   // scan << 8 | ASCII (ASCII 0: extended); 0 for no key
+    uint8_t shift = 0;   // modifiers that came with the key (shift-state bits)
+    bool ctrl_break = false;
+};
+
+// final: no more bytes will come soon (about 25 ms have passed), so an
+// unfinished sequence is an Esc key on its own.
+DecodedKey decode_key(const uint8_t* bytes, size_t n, bool final, bool linux_console);
+
+// Every key of the bytes as key_getch gives them (0 then the scan code for an
+// extended key); Ctrl-Break shows as -1.
+std::vector<int> decode_to_getch(const std::string& bytes, bool linux_console);
+
+} // namespace pc

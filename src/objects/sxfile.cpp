@@ -131,7 +131,7 @@ int16_t file_out(int16_t level, int16_t mode, uint8_t* buffer, uint8_t* large, i
     int status = pc::dos_fflush(f);
     if (status != 0) {
         pc::con_printf("\a Flush status = %d\r\n", status);
-        r = -2;
+        if (r == 0) r = -2; // a failed byte keeps its own code
         long length = pc::dos_filelength(f);
         if (length < expected) pc::con_printf(" Disc Full, File length = %ld\r\n", length);
     }

@@ -5,6 +5,7 @@
 
 #include "objects/objtest.h"
 #include "pc/files.h"
+#include "shell/crit_err.h"
 #include "shell/params.h"
 
 using namespace objtest;
@@ -341,6 +342,18 @@ TEST_F(GetFiTest, EscInTheDialogChoosesNothing) {
     pc.run([&] { r = get_fi(level, object_buffer, -object_buffer_size, name, param_table); });
     EXPECT_EQ(r, -1);
     EXPECT_EQ(object_file_state.open, 0);
+}
+
+TEST_F(GetFiTest, CriticalErrorAtTheOpen) {
+    install_handler();
+    pc.write_file("E.TAV", tav_object(80, 7, 30, "X") + zeros(8));
+    pc::inject_file_error("E.TAV", EIO, 1);
+    Load l = load("E.TAV", "");
+    EXPECT_EQ(l.results, (std::vector<int>{-2}));
+    EXPECT_TRUE(pc.screen_has("Disk error, drive C"));
+    EXPECT_FALSE(l.open_after);
+    expect_kept(l);
+    dechain_oms(l.root);
 }
 
 TEST(ObjFileFormat, OneRuleForReaderAndWriter) {

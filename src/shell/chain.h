@@ -33,4 +33,10 @@ void dechain(chain_link* root);
 void dispchain(chain_link* root);
 chain_link* inpchain(int16_t mode, const void* source, int16_t max_len);
 
+// Building a chain: a new empty node after tail (tail null: a first node), or
+// null; and the end of a build, which drops the trailing empty node and gives
+// the first node, or null when nothing was filled.
+chain_link* chain_extend(chain_link* tail);
+chain_link* chain_finish(chain_link* first, chain_link* tail);
+
 void chain_reset(); // forgets the cursor (tests)

@@ -32,5 +32,5 @@ int16_t save_it();
 
 // Sets the current attribute from a background and a text colour number.
 void set_colours(int16_t back, int16_t text);
-// Frees every saved block and empties the stack (tests).
+// Empties the stack (tests, with the PC's reset).
 void window_reset();

@@ -80,6 +80,7 @@ void line_feed() {
 void ring_bell() {
     con.bells++;
     con.bells_unsounded++;
+    con.dirty = true;
 }
 
 bool rect_on_screen(int left, int top, int right, int bottom) {
@@ -101,6 +102,15 @@ bool console_take_dirty() {
     bool d = con.dirty;
     con.dirty = false;
     return d;
+}
+
+bool console_dirty() {
+    return con.dirty;
+}
+
+void console_cursor_abs(int* x, int* y) {
+    *x = con.left + con.x - 1;
+    *y = con.top + con.y - 1;
 }
 
 bool console_cursor_shown() {

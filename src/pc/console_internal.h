@@ -8,8 +8,10 @@ namespace pc {
 void console_reset();
 const Cell* console_cells(); // screen_rows x screen_cols, row by row
 bool console_take_dirty();   // true once after every change of the cells or cursor
+bool console_dirty();
 bool console_cursor_shown();
-int console_bells();      // bells rung since the reset
-int console_take_bells(); // bells not yet sounded by the terminal
+void console_cursor_abs(int* x, int* y); // the cursor's absolute 1-based position
+int console_bells();                     // bells rung since the reset
+int console_take_bells();                // bells not yet sounded by the terminal
 
 } // namespace pc

@@ -1,0 +1,61 @@
+// A tiny program on the terminal PC: a framed window drawn with CP437 box
+// characters and a blinking cell; any key ends it.
+#include <cstdio>
+
+#include "pc/console.h"
+#include "pc/keyboard.h"
+#include "pc/pc.h"
+#include "pc/process.h"
+
+namespace {
+
+// A double frame drawn the way the window stack draws it: the bottom line
+// first, then a line inserted at the top, so the last cell is never written.
+void draw_frame(int left, int top, int right, int bottom) {
+    int w = right - left + 1, h = bottom - top + 1;
+    pc::con_window(left, top, right, bottom);
+    pc::con_clrscr();
+    pc::con_gotoxy(1, h - 1);
+    pc::con_putch(0xC8);
+    for (int i = 0; i < w - 2; i++)
+        pc::con_putch(0xCD);
+    pc::con_putch(0xBC);
+    pc::con_gotoxy(1, 1);
+    pc::con_insline();
+    pc::con_putch(0xC9);
+    for (int i = 0; i < w - 2; i++)
+        pc::con_putch(0xCD);
+    pc::con_putch(0xBB);
+    for (int y = 2; y < h; y++) {
+        pc::con_gotoxy(1, y);
+        pc::con_putch(0xBA);
+        pc::con_gotoxy(w, y);
+        pc::con_putch(0xBA);
+    }
+    pc::con_window(left + 1, top + 1, right - 1, bottom - 1);
+}
+
+} // namespace
+
+int main() {
+    if (!pc::boot_live()) return 2;
+    pc::con_textmode(pc::mode_c80);
+    pc::con_textattr(0x17);
+    pc::con_clrscr();
+    pc::con_puts(" TAVRO PC console check\r\n");
+    pc::con_textattr(0x1F);
+    draw_frame(20, 8, 60, 15);
+    pc::con_gotoxy(3, 2);
+    pc::con_puts("Blinking cell: ");
+    pc::con_textattr(0x1E | pc::attr_blink);
+    pc::con_putch('*');
+    pc::con_textattr(0x1F);
+    pc::con_gotoxy(3, 4);
+    pc::con_puts("Press any key to end.");
+    int c = pc::key_getch();
+    if (c == 0) c = 256 + pc::key_getch();
+    pc::con_window(1, 1, 80, 25);
+    pc::con_textattr(0x07);
+    pc::con_clrscr();
+    pc::dos_exit(0);
+}

@@ -2,10 +2,12 @@
 // full disk shows as a short write at once, as on DOS; reads are buffered.
 // Text mode writes CR LF for LF and reads without CR, stopping at ^Z.
 #include "pc/files_internal.h"
+#include "pc/pc.h"
 #include "pc/printer.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,7 +54,11 @@ static void untrack(DosFile* f) {
     delete f;
 }
 
+static void close_all_at_exit();
+
 void files_set_root(const std::string& host_root) {
+    static bool exit_hook = false;
+    if (!exit_hook) exit_hook = std::atexit(close_all_at_exit) == 0;
     files_reset();
     files.root = host_root;
     while (files.root.size() > 1 && files.root.back() == '/')
@@ -503,6 +509,20 @@ int dos_fclose(DosFile* f) {
     }
     untrack(f);
     return ok ? 0 : EOF;
+}
+
+// A program that exits with files open has them closed, as DOS does, so a
+// printer's last job still goes out; a file being replaced keeps its old
+// contents. The headless PC's exit unwinds to the test instead.
+static void close_all_at_exit() {
+    if (is_headless()) return;
+    while (!files.open.empty()) {
+        DosFile* f = files.open.back();
+        if (f->replace)
+            dos_fdiscard(f);
+        else
+            dos_fclose(f);
+    }
 }
 
 static int change_fails(const Resolved& r, FileOp op) {

@@ -22,6 +22,7 @@ TEST_F(SpawnTest, ResolvesTheDosPathAndReturnsTheStatus) {
     script("madrigo", "exit 7");
     script("Tools/Conv.exe", "exit 4");
     script("Tools/CONV", "exit 5");
+    script("CRASH", "kill -9 $$");
     struct Case {
         const char* path;
         int status;

@@ -27,9 +27,12 @@ TEST_F(SpawnTest, ResolvesTheDosPathAndReturnsTheStatus) {
         const char* path;
         int status;
     } cases[] = {
-        {"MADRIGO", 7},                                 // a link without extension
-        {"C:\\MADRIGO", 7},     {"C:\\TOOLS\\CONV", 4}, // the executable extension comes first
-        {"tools\\conv.exe", 4}, {"NOPE", -1},
+        {"MADRIGO", 7},         // a link without extension
+        {"C:\\MADRIGO", 7},     // from the root
+        {"C:\\TOOLS\\CONV", 4}, // the executable extension comes first
+        {"tools\\conv.exe", 4}, // named whole
+        {"CRASH", 3},           // ended by a signal: abnormal termination
+        {"NOPE", -1},           // nothing to start
     };
     for (const Case& c : cases)
         EXPECT_EQ(pc::dos_spawn(c.path, {"tavro.exe", "/q"}), c.status) << c.path;

@@ -43,49 +43,32 @@ void to_host(uint8_t b) {
     drive_line(true);
 }
 
-void acknowledge(uint8_t extra, bool with_extra) {
-    if (card.faults.no_ack) return;
-    auto send = [extra, with_extra] {
-        to_host(ack_byte);
-        if (with_extra) to_host(extra);
-    };
-    if (card.faults.ack_delay_us == 0) {
-        send();
-        return;
-    }
-    uint32_t gen = card.generation;
-    schedule_at(now_us() + card.faults.ack_delay_us, [gen, send] {
-        if (card.present && card.generation == gen) send();
-    });
+void acknowledge() {
+    if (!card.faults.no_ack) to_host(ack_byte);
 }
 
-void reset_card(bool acked) {
-    card.uart = false;
-    card.to_host.clear();
-    drive_line(false);
-    if (acked) acknowledge(0, false);
-}
-
-void command(uint8_t c) {
-    card.commands.push_back(c);
+// The card acts on a command: bytes already waiting for the host stay ahead
+// of the acknowledge, so the driver sees MIDI data that came before it.
+void act(uint8_t c) {
     if (card.uart) {
-        if (c == 0xFF) reset_card(!card.faults.uart_reset_silent);
+        if (c != 0xFF) return;
+        card.uart = false;
+        if (!card.faults.uart_reset_silent) acknowledge();
         return;
     }
+    acknowledge();
     switch (c) {
     case 0xFF:
-        reset_card(true);
-        return;
+        break;
     case 0x3F:
-        acknowledge(0, false);
         card.uart = true;
-        return;
+        break;
     case 0xAC:
-        acknowledge(mpu401_version, true);
-        return;
+        if (!card.faults.no_ack) to_host(mpu401_version);
+        break;
     case 0xAD:
-        acknowledge(mpu401_revision, true);
-        return;
+        if (!card.faults.no_ack) to_host(mpu401_revision);
+        break;
     case 0x89:
         card.thru = true;
         break;
@@ -96,7 +79,18 @@ void command(uint8_t c) {
     default:
         break;
     }
-    acknowledge(0, false);
+}
+
+void command(uint8_t c) {
+    card.commands.push_back(c);
+    if (card.faults.ack_delay_us == 0) {
+        act(c);
+        return;
+    }
+    uint32_t gen = card.generation;
+    schedule_at(now_us() + card.faults.ack_delay_us, [gen, c] {
+        if (card.present && card.generation == gen) act(c);
+    });
 }
 
 uint8_t read_data() {

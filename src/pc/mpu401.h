@@ -5,7 +5,8 @@
 // and the version byte, the MIDI THRU commands); MIDI input is not handed to
 // the host. In UART mode data bytes go straight to the MIDI wire and MIDI
 // input comes to the host byte by byte; only FFh (back to intelligent mode)
-// is taken as a command. Output is queued on the wire and the card reports
+// is taken as a command. Bytes waiting for the host when a command is taken
+// stay ahead of its acknowledge. Output is queued on the wire and the card reports
 // ready at once: the wire paces. The card holds its interrupt line high while
 // a byte waits and gives the line a fresh edge for each further byte, so one
 // byte is read per interrupt.
@@ -28,7 +29,7 @@ struct Mpu401Faults {
     bool no_irq = false;            // the interrupt line stays low
     bool busy = false;              // status bit 6 stays set
     bool uart_reset_silent = false; // FFh in UART mode leaves it without FEh
-    uint32_t ack_delay_us = 0;      // time from a command to its acknowledge
+    uint32_t ack_delay_us = 0;      // time the card takes to act on a command
 };
 
 // Puts a card on the bus (replacing one already there); irq may be

@@ -39,11 +39,13 @@ uint8_t port_in(uint16_t port) {
     return r->in(port);
 }
 
+// The service point comes after the write, so that an EOI or an unmask takes
+// effect at once, as at the next instruction boundary.
 void port_out(uint16_t port, uint8_t value) {
-    service_point();
     if (bus.tracing) bus.trace.push_back({port, value});
     const PortRange* r = find_range(port);
     if (r && r->out) r->out(port, value);
+    service_point();
 }
 
 void port_map(uint16_t first, uint16_t count, PortRead in, PortWrite out) {

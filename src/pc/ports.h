@@ -25,6 +25,7 @@ bool port_mapped(uint16_t port);
 struct PortAccess {
     uint16_t port;
     uint8_t value;
+    bool operator==(const PortAccess&) const = default;
 };
 void port_trace(bool on);
 const std::vector<PortAccess>& port_writes();

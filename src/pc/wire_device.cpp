@@ -38,7 +38,7 @@ bool set_midi_line(int fd, struct termios2* saved) {
     t.c_cflag |= BOTHER | (BOTHER << IBSHIFT) | CS8 | CLOCAL | CREAD;
     t.c_ispeed = midi_baud;
     t.c_ospeed = midi_baud;
-    t.c_cc[VMIN] = 0;
+    t.c_cc[VMIN] = 1; // with 0 an empty read gives 0, which reads as a hang-up
     t.c_cc[VTIME] = 0;
     ioctl(fd, TCSETS2, &t); // a pty takes it or ignores the speed; either will do
     return true;

@@ -1,0 +1,62 @@
+// A headless PC with the machine built from the given wire and card
+// settings, the MIDI layer and the shared slots at their start state, and
+// common slot 3 open so that the port operations act.
+#pragma once
+#include "harness/headless_pc.h"
+#include "midi/midi_port.h"
+#include "midi/mpudvr.h"
+#include "pc/clock.h"
+#include "pc/config.h"
+#include "pc/machine.h"
+#include "pc/mpu401.h"
+#include "pc/ports.h"
+#include "shell/msgtime.h"
+#include "shell/slots.h"
+#include "shell/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class MidiFixture : public ::testing::Test {
+  protected:
+    harness::HeadlessPc hpc;
+
+    void SetUp() override { start_machine("none", "330,2"); }
+    void TearDown() override { pc::machine_reset(); }
+
+    void start_machine(const char* wire, const char* card) {
+        pc::cfg_set("midi", wire);
+        pc::cfg_set("mpu401", card);
+        pc::machine_start();
+        mpudvr_reset();
+        midi_port_reset();
+        slots_reset();
+        msgtime_reset();
+        time_par = 0;
+        common('w', 3, 1);
+    }
+
+    // Lets virtual time pass; events (wire bytes, interrupts) happen on the way.
+    void advance_us(uint64_t us) {
+        uint64_t end = pc::now_us() + us;
+        while (pc::now_us() < end)
+            pc::idle_wait();
+    }
+
+    // Runs code that may show a report and wait for a key; one key is typed.
+    int run_with_key(const std::function<void()>& body) {
+        hpc.keys(" ");
+        return hpc.run(body);
+    }
+
+    // Every byte the ring gives back until it reports nothing or overrun.
+    std::vector<int16_t> drain() {
+        std::vector<int16_t> got;
+        for (int16_t c = mcc_get(); c >= 0; c = mcc_get())
+            got.push_back(c);
+        return got;
+    }
+};

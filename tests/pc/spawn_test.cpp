@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,7 +20,11 @@ class SpawnTest : public ::testing::Test {
 };
 
 TEST_F(SpawnTest, ResolvesTheDosPathAndReturnsTheStatus) {
-    script("madrigo", "exit 7");
+    // The run folder's MADRIGO is a link to the program built elsewhere.
+    script("build/madrigo-program", "exit 7");
+    ASSERT_EQ(
+        symlink(pc_.host_path("build/madrigo-program").c_str(), pc_.host_path("MADRIGO").c_str()),
+        0);
     script("Tools/Conv.exe", "exit 4");
     script("Tools/CONV", "exit 5");
     script("CRASH", "kill -9 $$");

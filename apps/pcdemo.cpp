@@ -1,6 +1,8 @@
 // A tiny program on the terminal PC: a framed window drawn with CP437 box
-// characters and a blinking cell; any key ends it.
+// characters and a blinking cell; any key ends it. "pcdemo keys" shows the
+// codes of every key typed and the shift state, Ctrl-Break as BREAK, until q.
 #include <cstdio>
+#include <cstring>
 
 #include "pc/console.h"
 #include "pc/keyboard.h"
@@ -35,10 +37,32 @@ void draw_frame(int left, int top, int right, int bottom) {
     pc::con_window(left + 1, top + 1, right - 1, bottom - 1);
 }
 
+int on_break() {
+    pc::con_puts("BREAK\r\n");
+    return 1;
+}
+
+void show_keys() {
+    pc::set_break_handler(on_break);
+    pc::con_puts("Keys (q ends):\r\n");
+    for (;;) {
+        int c = pc::key_getch();
+        if (c == 'q') break;
+        if (c == 0) {
+            int scan = pc::key_getch();
+            pc::con_printf("key 0 %d shift %02X\r\n", scan, pc::key_shift_state());
+        } else {
+            pc::con_printf("key %d shift %02X\r\n", c, pc::key_shift_state());
+        }
+    }
+    pc::dos_exit(0);
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     if (!pc::boot_live()) return 2;
+    if (argc > 1 && std::strcmp(argv[1], "keys") == 0) show_keys();
     pc::con_textmode(pc::mode_c80);
     pc::con_textattr(0x17);
     pc::con_clrscr();
@@ -52,8 +76,7 @@ int main() {
     pc::con_textattr(0x1F);
     pc::con_gotoxy(3, 4);
     pc::con_puts("Press any key to end.");
-    int c = pc::key_getch();
-    if (c == 0) c = 256 + pc::key_getch();
+    if (pc::key_getch() == 0) pc::key_getch();
     pc::con_window(1, 1, 80, 25);
     pc::con_textattr(0x07);
     pc::con_clrscr();

@@ -293,6 +293,8 @@ DecodedKey decode_ss3(const uint8_t* b, size_t n, bool final, bool linux_console
     case 'X':
         return ascii(used, '=');
     }
+    // Keypad 5 is the PC's centre key; the other digits stay digits.
+    if (c == 'u') return named(used, k_center, shift);
     if (c >= 'p' && c <= 'y') return ascii(used, '0' + (c - 'p'));
     if (c >= 'a' && c <= 'd') return named(used, letter_key(c - 'a' + 'A'), shift_ctrl);
     Named k = letter_key(c);

@@ -69,7 +69,7 @@ TEST(KeyDecodeTest, XtermSequences) {
              "0",
              {0, 0x78, 0, 0x81}},
             {"keypad plus minus", "\x1bOk\x1bOm", {0, 78, 0, 74}},
-            {"keypad 5", "\x1bOE\x1b[E", {0, 76, 0, 76}},
+            {"keypad 5", "\x1bOE\x1b[E\x1bOu", {0, 76, 0, 76, 0, 76}},
             {"keypad enter and digits", "\x1bOM\x1bOp\x1bOy\x1bOn", {13, '0', '9', '.'}},
             {"keypad * and /", "\x1bOj\x1bOo", {'*', '/'}},
             {"rxvt shift and ctrl",

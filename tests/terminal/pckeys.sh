@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Keys typed into a real terminal (tmux) reach the PC's BIOS queue decoded:
+# arrows, F-keys with modifiers, keypad keys, Alt+letter, DEL as Backspace,
+# a lone Esc, Ctrl-C as Ctrl-Break; a fatal signal leaves the terminal sane.
+# Arguments: the build folder and the source folder.
+set -u
+build=${1:?build folder}
+bin="$build/apps/pcdemo"
+
+if ! command -v tmux >/dev/null 2>&1; then
+    if [ "${CI:-}" = true ]; then
+        echo "FAIL: tmux is not installed"
+        exit 1
+    fi
+    echo "SKIP: tmux is not installed"
+    exit 77
+fi
+[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
+
+sock="tavro-pckeys-$$"
+tm() { tmux -u -L "$sock" -f /dev/null "$@"; }
+trap 'tm kill-server >/dev/null 2>&1 || true' EXIT
+export LANG=C.UTF-8
+
+start() {  # terminal type
+    tm kill-session -t keys >/dev/null 2>&1
+    tm new-session -d -s keys -x 100 -y 40 \
+        "TERM=$1 LANG=C.UTF-8 '$bin' keys; echo \"EXIT=\$?\"; stty -a | tr ' ' '\\n' | grep -qx icanon && echo SANE; sleep 60"
+    wait_for "Keys (q ends)"
+}
+
+wait_for() {
+    local i
+    for i in $(seq 1 100); do
+        tm capture-pane -p -t keys | grep -q -- "$1" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+fail() {
+    echo "FAIL: $1"
+    tm capture-pane -p -t keys
+    exit 1
+}
+
+# Each key in turn, with the line the program shows for it.
+expect_key() {  # tmux key name, expected line
+    tm send-keys -t keys "$1"
+    wait_for "$2" || fail "$1 did not give '$2'"
+    tm send-keys -t keys -X clear-history 2>/dev/null
+    tm clear-history -t keys
+}
+
+start screen
+expect_key a "key 97 shift 00"
+expect_key Up "key 0 72 shift 00"
+expect_key F1 "key 0 59 shift 00"
+expect_key F10 "key 0 68 shift 00"
+expect_key Home "key 0 71 shift 00"
+expect_key NPage "key 0 81 shift 00"
+expect_key DC "key 0 83 shift 00"
+expect_key BSpace "key 8 shift 00"
+expect_key M-x "key 0 45 shift 08"
+expect_key C-c "BREAK"
+expect_key Escape "key 27 shift 00"
+expect_key KP+ "key 0 78 shift 00"
+expect_key KP- "key 0 74 shift 00"
+expect_key KP5 "key 0 76 shift 00"
+tm send-keys -t keys q
+wait_for "EXIT=0" || fail "q did not end the program"
+wait_for "SANE" || fail "the terminal was not restored"
+
+# xterm's modifier forms.
+start xterm
+expect_key S-F1 "key 0 84 shift 01"
+expect_key C-F2 "key 0 95 shift 04"
+expect_key S-Down "key 0 80 shift 01"
+expect_key C-Left "key 0 115 shift 04"
+
+# A fatal signal: the process dies, the terminal is restored.
+pid=$(pgrep -n -f "$bin keys")
+[ -n "$pid" ] || fail "no pcdemo process"
+kill -TERM "$pid"
+wait_for "EXIT=143" || fail "SIGTERM did not end the program"
+wait_for "SANE" || fail "the terminal was not restored after SIGTERM"
+echo "PASS"

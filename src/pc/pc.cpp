@@ -12,6 +12,7 @@
 #include "pc/files.h"
 #include "pc/headless_internal.h"
 #include "pc/keyboard_internal.h"
+#include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/terminal.h"
 
@@ -42,6 +43,7 @@ bool boot_live() {
     cfg_reset();
     cfg_load("pc.cfg");
     files_set_root(current_dir());
+    machine_start();
     std::string why;
     if (!term_open(&why)) {
         std::fprintf(stderr, "%s\n", why.c_str());
@@ -57,9 +59,11 @@ void boot_headless(const std::string& host_dir) {
     cfg_reset();
     cfg_load((host_dir + "/pc.cfg").c_str());
     files_set_root(host_dir);
+    machine_start();
 }
 
 void reset() {
+    machine_reset();
     clock_reset(pcs.headless);
     keyboard_reset();
     headless_reset();

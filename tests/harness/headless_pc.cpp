@@ -127,8 +127,10 @@ int HeadlessPc::bells() const {
 uint64_t HeadlessPc::now_us() const {
     return pc::now_us();
 }
+// Read without a service point, so looking does not move the clock.
 int32_t HeadlessPc::ticks() const {
-    return static_cast<int32_t>(static_cast<double>(pc::now_us()) * pc::ticks_per_second / 1e6);
+    return static_cast<int32_t>(static_cast<unsigned __int128>(pc::now_us()) * 1193182u /
+                                (65536ull * 1000000ull));
 }
 
 } // namespace harness

@@ -2,10 +2,13 @@
 // idle waits that jump to the next timed event.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "harness/headless_pc.h"
 #include "pc/clock.h"
+#include "pc/clock_internal.h"
 
 namespace {
 
@@ -120,6 +123,24 @@ TEST_F(ClockTest, VirtualCalendarIsFixed) {
     EXPECT_EQ(t.hour, 10);
     EXPECT_EQ(t.minute, 1);
     EXPECT_EQ(t.second, 1);
+}
+
+// The live clock: waits take real time and sleep rather than spin.
+TEST(LiveClockTest, WaitsSleep) {
+    harness::HeadlessPc hpc;
+    pc::clock_reset(false);
+    std::clock_t cpu0 = std::clock();
+    auto t0 = std::chrono::steady_clock::now();
+    pc::delay_ms(40);
+    pc::busy_loop(280);            // 40 ms
+    while (pc::bios_ticks() < 3) { // until about 165 ms
+    }
+    double real_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    pc::clock_reset(true);
+    EXPECT_GE(real_ms, 160.0);
+    EXPECT_LT(cpu_ms, real_ms / 4) << "the waits spun";
 }
 
 } // namespace

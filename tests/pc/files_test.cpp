@@ -320,6 +320,7 @@ TEST_F(FilesTest, FullDeviceIsAShortWriteWithoutCriticalError) {
     EXPECT_LT(pc::dos_fwrite(buf, 10, 10, f), 10u);
     EXPECT_EQ(pc::dos_fputs("x", f), EOF);
     EXPECT_TRUE(pc::dos_ferror(f));
+    EXPECT_EQ(pc::dos_fflush(f), EOF);
     pc::dos_fclose(f);
     EXPECT_TRUE(crit_calls.empty());
     // An injected full disk does the same to an ordinary file.

@@ -274,3 +274,14 @@ TEST_F(MadrigoRun, OutputQuestionsTakeOnlyTheirKeys) {
     EXPECT_TRUE(shown("MIDI type 0 file name. (extension defaults to .MID)")) << lines();
     EXPECT_TRUE(has_file("B.MID"));
 }
+
+TEST_F(MadrigoRun, CriticalErrorAtTheExistenceTestEndsTheRun) {
+    put_file("SONG.MID", chord_file());
+    put_file("OUT.MID", {'o', 'l', 'd'});
+    pc::inject_file_error("OUT.MID", EIO, 1);
+    EXPECT_EQ(run(input_keys("song") + "M" + input_keys("out")), 0) << lines();
+    EXPECT_TRUE(shown("Disk error, drive C")) << lines();
+    EXPECT_FALSE(shown("Overwrite?")) << lines();
+    EXPECT_EQ(get_file("OUT.MID"), (Bytes{'o', 'l', 'd'}));
+    pc::inject_file_error(nullptr, 0, -1);
+}

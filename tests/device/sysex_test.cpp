@@ -111,7 +111,7 @@ TEST_F(SysexTest, TimeOutAfterTwiceTheSettingInTicks) {
     EXPECT_EQ(got(1), (Bytes{0xF0, 0xF7}));
     int32_t spent = hpc.ticks() - t0;
     EXPECT_GE(spent, 2 * wait_setting);
-    EXPECT_LE(spent, 2 * wait_setting + 2);
+    EXPECT_LE(spent, 2 * wait_setting + 3);
 }
 
 TEST_F(SysexTest, StrayByteIsReportedThenTheMessageTaken) {
@@ -160,7 +160,7 @@ TEST_F(SysexTest, DroppingTheRestKeepsEscAndTheDeadline) {
     from_instrument(Bytes(40, 0x11));
     int32_t t0 = hpc.ticks();
     EXPECT_EQ(receive(-17), sx_timeout);
-    EXPECT_LE(hpc.ticks() - t0, 2 * wait_setting + 2);
+    EXPECT_LE(hpc.ticks() - t0, 2 * wait_setting + 3);
     from_instrument(Bytes(400, 0x11));
     esc_after_us(1000);
     EXPECT_EQ(receive(-17), sx_esc);

@@ -58,6 +58,7 @@ struct ClockState {
     int passive_run = 0;
     uint64_t idle_start = 0;
     uint64_t points_since_key = 0;
+    uint64_t last_key_us = 0;
 };
 
 ClockState clk;
@@ -153,6 +154,19 @@ void live_wait_until(uint64_t deadline) {
     }
 }
 
+// To the next timed event or the next tick, whichever comes first.
+void virtual_jump() {
+    uint64_t target = tick_start(static_cast<uint64_t>(ticks_at(clk.virtual_us)) + 1);
+    if (!clk.events.empty()) target = std::min(target, clk.events.top().us);
+    advance_to(target);
+}
+
+void end_if_idle_since(uint64_t since) {
+    if (is_headless() && headless_script_spent() && !key_waiting_any() &&
+        clk.virtual_us - since >= idle_end_us)
+        throw ScriptEnd{"script spent"};
+}
+
 void activity() {
     clk.activity++;
     clk.passive_run = 0;
@@ -205,17 +219,20 @@ void clock_idle_step() {
         sleep_poll(live_poll_us);
         return;
     }
-    uint64_t target = tick_start(static_cast<uint64_t>(ticks_at(clk.virtual_us)) + 1);
-    if (!clk.events.empty()) target = std::min(target, clk.events.top().us);
-    advance_to(target);
-    if (is_headless() && headless_script_spent() && !key_waiting_any() &&
-        clk.virtual_us - clk.idle_start >= idle_end_us)
-        throw ScriptEnd{"script spent"};
+    virtual_jump();
+    end_if_idle_since(clk.idle_start);
+}
+
+void clock_spent_wait() {
+    if (!clk.virt) return;
+    virtual_jump();
+    end_if_idle_since(clk.last_key_us);
 }
 
 void clock_note_key() {
     clk.points_since_key = 0;
     clk.idle_start = now_us();
+    clk.last_key_us = clk.idle_start;
 }
 
 int32_t bios_ticks() {

@@ -21,6 +21,10 @@ uint64_t clock_activity_serial();
 // timed event or tick. Ends the run with ScriptEnd when the program has idled
 // past every time-out with the script spent.
 void clock_idle_step();
+// A key test with the script spent, busy or not: virtually, jumps ahead like
+// an idle step, and ends the run once no key has come for longer than any
+// time-out.
+void clock_spent_wait();
 // A key reached the program: the stall count starts again.
 void clock_note_key();
 

@@ -32,6 +32,7 @@ struct KeyboardState {
     BreakHandler handler = nullptr;
     bool in_break = false;
     int empty_tests = 0;
+    int spent_tests = 0; // empty key tests in a row with the script spent
     uint64_t activity_seen = 0;
 };
 
@@ -136,13 +137,21 @@ bool key_hit() {
     keyboard_service();
     if (key_waiting()) {
         kb.empty_tests = 0;
+        kb.spent_tests = 0;
         return true;
     }
-    if (!idle_tester()) return false;
-    if (is_headless() && headless_release()) {
+    bool idle = idle_tester();
+    if (!is_headless()) {
+        if (idle) clock_idle_step();
+        return key_waiting();
+    }
+    kb.spent_tests = headless_script_spent() ? kb.spent_tests + 1 : 0;
+    if (idle && headless_release()) {
         kb.empty_tests = 0;
-    } else if (!is_headless() || clock_passive_run() >= script_release_tests) {
+    } else if (idle && clock_passive_run() >= script_release_tests) {
         clock_idle_step();
+    } else if (kb.spent_tests >= script_release_tests) {
+        clock_spent_wait();
     }
     return key_waiting();
 }

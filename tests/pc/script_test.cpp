@@ -128,11 +128,18 @@ TEST_F(ScriptTest, SpentScriptEndsTheRun) {
                  else
                      pc::bios_ticks();
          }},
+        {"key tests between port accesses",
+         [] {
+             for (;;) {
+                 pc::service_point();
+                 if (pc::key_hit()) pc::key_getch();
+             }
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         pc.reset();
-        pc.keys("z");
+        pc.key_at(1000, 'z'); // a timed key reaches even the busy loop
         EXPECT_EQ(pc.run(c.body), HeadlessPc::script_ended);
         EXPECT_GE(pc.now_us(), 120'000'000u);
         EXPECT_LT(pc.now_us(), 121'000'000u);

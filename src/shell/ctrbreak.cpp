@@ -5,7 +5,7 @@
 
 #include "pc/console.h"
 #include "shell/input.h"
-#include "shell/pending.h"
+#include "midi/midi_port.h"
 
 int ctr_break() {
     int x = pc::con_wherex(), y = pc::con_wherey();

@@ -9,7 +9,7 @@
 #include "pc/keyboard.h"
 #include "shell/input.h"
 #include "shell/params.h"
-#include "shell/pending.h"
+#include "shell/msgtime.h"
 #include "shell/window.h"
 
 namespace {

@@ -7,37 +7,6 @@
 
 #define PLACEHOLDER __attribute__((weak))
 
-PLACEHOLDER int16_t common(char, int16_t, int16_t) {
-    return 0;
-}
-PLACEHOLDER const char* namof_ty(int16_t) {
-    return "??";
-}
-PLACEHOLDER void cdelay(int16_t) {}
-PLACEHOLDER void install_handler() {}
-PLACEHOLDER int16_t ckmem() {
-    return -1;
-}
-PLACEHOLDER uint32_t memleft() {
-    return 0;
-}
-
-PLACEHOLDER int16_t midi_open(int16_t, int16_t, int16_t, int16_t, int16_t) {
-    return 0;
-}
-PLACEHOLDER void midi_close() {}
-PLACEHOLDER void midi_io(int16_t) {}
-PLACEHOLDER int16_t midi_command(int16_t) {
-    return 0;
-}
-
-PLACEHOLDER char display_buffer[56] = "      NO DISPLAY";
-PLACEHOLDER int16_t con_px(int16_t, int16_t, uint8_t*) {
-    return -333;
-}
-PLACEHOLDER int16_t get_display(int16_t, const char*, char*) {
-    return -2;
-}
 PLACEHOLDER int16_t display_play(int16_t, int16_t* channel, int16_t* program, char*, uint8_t*) {
     *channel = 0;
     *program = 0;

@@ -8,28 +8,7 @@ struct chain_link;
 struct mem_obj;
 struct param_rec;
 
-// Shared slots and type mnemonics.
-int16_t common(char op, int16_t index, int16_t value);
-const char* namof_ty(int16_t type);
-
-// Message timing.
-void cdelay(int16_t n);
-
-// Critical-error capture and the allocation log.
-void install_handler();
-int16_t ckmem();
-uint32_t memleft();
-
-// The MIDI port layer.
-int16_t midi_open(int16_t address, int16_t irq, int16_t kind, int16_t sb_address, int16_t sb_irq);
-void midi_close();
-void midi_io(int16_t on);
-int16_t midi_command(int16_t cmd);
-
-// Connection, display, front panel and utility screen.
-extern char display_buffer[56];
-int16_t con_px(int16_t device_id, int16_t host_id, uint8_t* device_info);
-int16_t get_display(int16_t device_id, const char* mode, char* out);
+// Play mode, front panel and utility screen.
 int16_t display_play(int16_t device_id, int16_t* channel, int16_t* program, char* display,
                      uint8_t* device_info);
 int16_t panel(int16_t level, int16_t* device_id, int16_t host_id, mem_obj* object_buffer,

@@ -1,0 +1,14 @@
+// BRISTAN on the live PC, with the simulated instrument at the far end of the
+// MIDI wire (pc.cfg may name another far end). The command line is not used.
+#include "editions/editions.h"
+#include "pc/pc.h"
+#include "pc/process.h"
+#include "shell/main.h"
+#include "sim/instrument.h"
+
+int main() {
+    if (!pc::boot_live()) return 1;
+    static sim::Instrument instrument;
+    sim::attach_to_wire(instrument);
+    pc::dos_exit(tavro_main(bristan_edition));
+}

@@ -1,0 +1,28 @@
+// The main menu's actions: each one's pop-ups, pauses and state changes around
+// the Part of the system that performs it.
+#pragma once
+#include <cstdint>
+
+// The results of the main menu once SELECT, COPY and MORE have their list.
+enum main_action : int16_t {
+    action_editor = 0,
+    action_new = 1,
+    action_front = 2,
+    action_expd_kbd = 3,
+    action_get = 7,
+    action_put = 8,
+    action_utility = 9,
+    action_quit = 10,
+    select_device = 11,
+    copy_to_memory = 12,
+    more_device = 13,
+    select_memory = 14,
+    copy_to_device = 15,
+    more_memory = 16,
+};
+
+// A main-table row's value as the 16-bit number the screens take.
+int16_t par(int16_t row);
+
+// Runs one result of the main menu; false when the inner loop ends (NEW, QUIT).
+bool run_action(int16_t r);

@@ -1,6 +1,5 @@
 #include "pc/interrupts.h"
 
-#include "pc/clock_internal.h"
 #include "pc/ports.h"
 
 #include <array>
@@ -34,7 +33,7 @@ Vector default_vector(uint8_t n) {
 void turn_on() {
     if (cpu.int_flag) return;
     cpu.int_flag = true;
-    clock_passive_point();
+    clock_poll_point();
 }
 
 } // namespace

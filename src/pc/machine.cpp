@@ -29,9 +29,12 @@ bool parse_card_setting(const std::string& value, uint16_t* base, int* irq) {
     if (end == value.c_str() || b > 0xFFFF) return false;
     *base = static_cast<uint16_t>(b);
     *irq = irq_unwired;
+    while (*end == ' ' || *end == '\t')
+        ++end;
     if (*end != ',') return true;
     std::string line = end + 1;
-    if (line == "none") return true;
+    line.erase(0, line.find_first_not_of(" \t"));
+    if (line.rfind("none", 0) == 0) return true;
     long n = std::strtol(line.c_str(), &end, 10);
     if (end != line.c_str() && n >= 0 && n <= 15) *irq = static_cast<int>(n);
     return true;

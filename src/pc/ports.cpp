@@ -30,10 +30,12 @@ const PortRange* find_range(uint16_t port) {
 
 } // namespace
 
-// A read only looks: a status poll that finds nothing lets the PC idle like a
-// repeated key test. A write is something happening.
-uint8_t port_in(uint16_t port) {
+__attribute__((weak)) void clock_poll_point() {
     clock_passive_point();
+}
+
+uint8_t port_in(uint16_t port) {
+    clock_poll_point();
     const PortRange* r = find_range(port);
     if (!r || !r->in) return 0xFF;
     return r->in(port);

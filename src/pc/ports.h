@@ -2,7 +2,7 @@
 // map ranges of ports; a read of a port nobody answers gives FFh, a write to
 // one goes nowhere. Every access is a service point, so that time passes and
 // pending interrupts are taken as they would be between two IN/OUT
-// instructions.
+// instructions: a write is activity; a read is a device poll.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -31,5 +31,13 @@ void port_trace(bool on);
 const std::vector<PortAccess>& port_writes();
 
 void ports_reset(); // unmaps everything and clears the trace
+
+// A device poll that only looks (a port read, an sti with nothing to take):
+// charged and serviced like a service point. It is meant to count as activity
+// for the keyboard script (key tests around it are not idle and release no
+// key) while keeping a run of passive polls going, so that a wait loop of key
+// tests, port polls and tick reads still sleeps on the live PC; the clock
+// provides that version. Until it does, the default here is a passive poll.
+void clock_poll_point();
 
 } // namespace pc

@@ -87,6 +87,7 @@ TEST_F(WireTest, CardSettings) {
     for (const Case& c :
          {Case{"330,2", true, 0x330, 2}, Case{"300,10", true, 0x300, 10},
           Case{"330,none", true, 0x330, pc::irq_unwired}, Case{"330", true, 0x330, pc::irq_unwired},
+          Case{"340 , 5", true, 0x340, 5}, Case{"330, none", true, 0x330, pc::irq_unwired},
           Case{"none", false, 0, 0}, Case{"x", false, 0, 0}}) {
         SCOPED_TRACE(c.value);
         uint16_t base = 0;

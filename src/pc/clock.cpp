@@ -203,6 +203,11 @@ void clock_passive_point() {
     check_stall();
 }
 
+void clock_poll_point() {
+    clk.activity++;
+    clock_passive_point();
+}
+
 int clock_passive_run() {
     return clk.passive_run;
 }

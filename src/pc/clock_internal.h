@@ -13,6 +13,11 @@ bool clock_is_virtual();
 // A poll that only looks (a key test, a tick read): charged like a service
 // point but not counted as something happening.
 void clock_passive_point();
+// A device poll (a port read, an sti with nothing to take): activity for the
+// keyboard script, so key tests around it release no key, but it keeps a run
+// of passive polls going, so that a wait loop of key tests, port polls and
+// tick reads still sleeps (live) or jumps (virtual) at its tick reads.
+void clock_poll_point();
 // Passive polls in a row since the last activity.
 int clock_passive_run();
 // Grows at every activity, so a poller can tell whether anything happened.

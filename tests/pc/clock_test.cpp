@@ -114,6 +114,18 @@ TEST_F(ClockTest, RepeatedTickReadsJumpInsteadOfCounting) {
     EXPECT_LT(pc::now_us(), tick_start(183));
 }
 
+TEST_F(ClockTest, PortPollsBetweenTickReadsStillJump) {
+    int turns = 0;
+    while (pc::bios_ticks() < 18) {
+        pc::clock_poll_point();
+        turns++;
+    }
+    EXPECT_LT(turns, 200);
+    pc::service_point(); // a port write: something happened
+    int32_t t = pc::bios_ticks();
+    EXPECT_EQ(pc::bios_ticks(), t) << "one read after activity does not jump";
+}
+
 TEST_F(ClockTest, VirtualCalendarIsFixed) {
     pc::delay_ms(61'000);
     pc::DosDateTime t = pc::dos_now();

@@ -7,6 +7,7 @@
 
 #include "harness/headless_pc.h"
 #include "pc/clock.h"
+#include "pc/clock_internal.h"
 #include "pc/console.h"
 #include "pc/headless.h"
 #include "pc/keyboard.h"
@@ -65,6 +66,10 @@ TEST_F(ScriptTest, ActivityBetweenKeyTestsHoldsKeysBack) {
     for (int i = 0; i < 20; i++) {
         EXPECT_FALSE(pc::key_hit());
         pc::delay_ms(1);
+    }
+    for (int i = 0; i < 20; i++) {
+        EXPECT_FALSE(pc::key_hit());
+        pc::clock_poll_point(); // a port read
     }
     EXPECT_EQ(pc.keys_left(), 1);
     EXPECT_FALSE(pc::key_hit());

@@ -6,42 +6,11 @@ set -u
 build=${1:?build folder}
 bin="$build/apps/pcdemo"
 
-if ! command -v tmux >/dev/null 2>&1; then
-    if [ "${CI:-}" = true ]; then
-        echo "FAIL: tmux is not installed"
-        exit 1
-    fi
-    echo "SKIP: tmux is not installed"
-    exit 77
-fi
-if [ ! -x "$bin" ]; then
-    echo "FAIL: $bin is not built"
-    exit 1
-fi
+session=demo
+source "$(dirname "$0")/tmux_common.bash"
 
-sock="tavro-pcdemo-$$"
-tm() { tmux -u -L "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1 || true; }
-trap cleanup EXIT
-
-export LANG=C.UTF-8
 tm new-session -d -s demo -x 100 -y 30 \
     "TERM=screen LANG=C.UTF-8 '$bin'; echo \"EXIT=\$?\"; sleep 60"
-
-wait_for() {  # pattern, capture options
-    local i
-    for i in $(seq 1 100); do
-        if tm capture-pane -p $2 -t demo | grep -q -- "$1"; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-
-fail() {
-    echo "FAIL: $1"
-    tm capture-pane -p -t demo
-    exit 1
-}
 
 wait_for "Press any key" "" || fail "the window did not appear"
 pane=$(tm capture-pane -p -t demo)

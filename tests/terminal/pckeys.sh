@@ -7,20 +7,8 @@ set -u
 build=${1:?build folder}
 bin="$build/apps/pcdemo"
 
-if ! command -v tmux >/dev/null 2>&1; then
-    if [ "${CI:-}" = true ]; then
-        echo "FAIL: tmux is not installed"
-        exit 1
-    fi
-    echo "SKIP: tmux is not installed"
-    exit 77
-fi
-[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
-
-sock="tavro-pckeys-$$"
-tm() { tmux -u -L "$sock" -f /dev/null "$@"; }
-trap 'tm kill-server >/dev/null 2>&1 || true' EXIT
-export LANG=C.UTF-8
+session=keys
+source "$(dirname "$0")/tmux_common.bash"
 
 start() {  # terminal type
     tm kill-session -t keys >/dev/null 2>&1
@@ -29,27 +17,10 @@ start() {  # terminal type
     wait_for "Keys (q ends)"
 }
 
-wait_for() {
-    local i
-    for i in $(seq 1 100); do
-        tm capture-pane -p -t keys | grep -q -- "$1" && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
-fail() {
-    echo "FAIL: $1"
-    tm capture-pane -p -t keys
-    exit 1
-}
-
 # Each key in turn, with the line the program shows for it.
 expect_key() {  # tmux key name, expected line
     tm send-keys -t keys "$1"
     wait_for "$2" || fail "$1 did not give '$2'"
-    tm send-keys -t keys -X clear-history 2>/dev/null
-    tm clear-history -t keys
 }
 
 start screen

@@ -1,0 +1,36 @@
+# Shared by the tmux tests: skip without tmux (fail under CI), a private tmux
+# server, waiting for text in a pane, failing with the pane shown.
+# Before sourcing: bin (the program to run) and session (the session name).
+
+if ! command -v tmux >/dev/null 2>&1; then
+    if [ "${CI:-}" = true ]; then
+        echo "FAIL: tmux is not installed"
+        exit 1
+    fi
+    echo "SKIP: tmux is not installed"
+    exit 77
+fi
+if [ ! -x "$bin" ]; then
+    echo "FAIL: $bin is not built"
+    exit 1
+fi
+
+export LANG=C.UTF-8
+sock="tavro-$session-$$"
+tm() { tmux -u -L "$sock" -f /dev/null "$@"; }
+trap 'tm kill-server >/dev/null 2>&1 || true' EXIT
+
+wait_for() {  # text, then capture-pane options
+    local i
+    for i in $(seq 1 100); do
+        tm capture-pane -p ${2:-} -t "$session" | grep -q -- "$1" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+fail() {
+    echo "FAIL: $1"
+    tm capture-pane -p -t "$session"
+    exit 1
+}

@@ -17,10 +17,12 @@ build: $(BUILD)/CMakeCache.txt
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-run: build
-	@if [ ! -x $(BUILD)/apps/tavro ]; then echo "TAVRO is not built yet."; exit 1; fi
-	@scripts/run-folder.sh $(BUILD) run
-	cd run && ../$(BUILD)/apps/tavro
+# RUN is the run folder; it keeps tavro.par and the user's files between runs.
+RUN ?= run
+run: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tavro madrigo quellon
+	@scripts/run-folder.sh $(BUILD) $(RUN)
+	cd $(RUN) && exec $(abspath $(BUILD))/apps/tavro
 
 clean:
 	rm -rf $(BUILD)

@@ -1,16 +1,42 @@
 #!/usr/bin/env bash
-# Brings the run folder up to date: the files of data/ are refreshed, the files
-# the program writes itself are left as they are, and MADRIGO is linked in.
+# Brings the run folder up to date: the files of data/ are refreshed, the
+# files the program writes itself (tavro.par, tavrop.par, the .raw caches) are
+# copied only when the folder has none yet, so the user's settings stay, and
+# MADRIGO and QUELLON are linked in. Names are compared without regard to case,
+# as the PC's drive sees them, so no name ends up there twice.
+# Usage: scripts/run-folder.sh BUILD_DIR RUN_DIR (from the source tree)
 set -eu
 build=$1
 run=$2
 mkdir -p "$run"
+
+# The run folder's own name for a file, whatever its case; empty when absent.
+existing() {
+    find "$run" -maxdepth 1 -iname "$1" -printf '%f\n' | head -n 1
+}
+
+program_written() {
+    case "$(echo "$1" | tr 'A-Z' 'a-z')" in
+    tavro.par | tavrop.par | *.raw) return 0 ;;
+    *) return 1 ;;
+    esac
+}
+
 for f in data/*; do
-  [ -f "$f" ] || continue
-  cp -p "$f" "$run/"
+    [ -f "$f" ] || continue
+    name=$(basename "$f")
+    have=$(existing "$name")
+    if program_written "$name"; then
+        [ -n "$have" ] && continue
+    elif [ -n "$have" ] && [ "$have" != "$name" ]; then
+        rm -f "$run/$have"
+    fi
+    cp -p "$f" "$run/$name"
 done
+
 for prog in madrigo quellon; do
-  if [ -x "$build/apps/$prog" ]; then
-    ln -sf "$(cd "$build/apps" && pwd)/$prog" "$run/$(echo $prog | tr a-z A-Z)"
-  fi
+    if [ -x "$build/apps/$prog" ]; then
+        upper=$(echo "$prog" | tr 'a-z' 'A-Z')
+        ln -sfn "$(cd "$build/apps" && pwd)/$prog" "$run/$upper"
+    fi
 done

@@ -6,41 +6,23 @@ set -u
 build=$(cd "${1:?build folder}" && pwd)
 src=$(cd "${2:?source folder}" && pwd)
 
-if ! command -v tmux >/dev/null 2>&1; then
-    if [ "${CI:-}" = true ]; then
-        echo "FAIL: tmux is not installed"
-        exit 1
-    fi
-    echo "SKIP: tmux is not installed"
-    exit 77
-fi
+bin="$build/apps/tavro"
+session=run
+source "$(dirname "$0")/tmux_common.bash"
 
 tmp=$(mktemp -d)
-sock="tavro-run-$$"
-tm() { tmux -u -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-    tm kill-server >/dev/null 2>&1 || true
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+trap 'tm kill-server >/dev/null 2>&1 || true; rm -rf "$tmp"' EXIT
 
-export LANG=C.UTF-8
 tm new-session -d -s run -x 100 -y 30 "env -i PATH='$PATH' HOME='$tmp' TERM=screen \
     LANG=C.UTF-8 PS1='sh$ ' bash --norc --noprofile -i"
 
-wait_for() { # pattern, tries of 0.1 s
+wait_long() { # text, seconds
     local i
-    for i in $(seq 1 "${2:-100}"); do
-        if tm capture-pane -p -t run | grep -q -- "$1"; then return 0; fi
+    for i in $(seq 1 $(($2 * 10))); do
+        tm capture-pane -p -t run | grep -q -- "$1" && return 0
         sleep 0.1
     done
     return 1
-}
-
-fail() {
-    echo "FAIL: $1"
-    tm capture-pane -p -t run
-    exit 1
 }
 
 type_line() { tm send-keys -t run -l "$1" && tm send-keys -t run Enter; }
@@ -48,18 +30,18 @@ type_line() { tm send-keys -t run -l "$1" && tm send-keys -t run Enter; }
 wait_for 'sh\$' || fail "no shell prompt"
 # Built first, so that what make run prints leaves the mark on the screen.
 type_line "cmake --build '$build' --target tavro madrigo quellon >/dev/null; echo BUILT=\$?"
-wait_for "^BUILT=" 3000 || fail "the programs did not build"
-wait_for "^BUILT=0" 1 || fail "the programs did not build"
+wait_long "^BUILT=" 300 || fail "the programs did not build"
+wait_for "^BUILT=0" || fail "the programs did not build"
 type_line "clear; stty -g > '$tmp/stty.before'; echo BEFORE-MARK"
 wait_for "^BEFORE-MARK" || fail "the shell did not answer"
 
 # A new run folder: no tavro.par yet, so the defaults are announced first.
 type_line "make -s -C '$src' run BUILD='$build' RUN='$tmp/run'; echo EXIT=\$?"
-wait_for "Defaults Will Be Used" 2400 || fail "TAVRO did not start"
+wait_long "Defaults Will Be Used" 60 || fail "TAVRO did not start"
 tm send-keys -t run " "
 wait_for "PRESS ANY KEY TO CONTINUE" || fail "no banner"
-wait_for "LIBRARIAN/EDITOR FOR ORMELAND 1000/1200 SERIES" 1 || fail "no product line"
-wait_for "(Rev. 4.3.9)" 1 || fail "no revision on the banner"
+wait_for "LIBRARIAN/EDITOR FOR ORMELAND 1000/1200 SERIES" || fail "no product line"
+wait_for "(Rev. 4.3.9)" || fail "no revision on the banner"
 tm send-keys -t run " "
 # With the default interface on the simulated instrument MIDI opens; should
 # it not, the page that says so waits for a key first.
@@ -71,15 +53,15 @@ for i in $(seq 1 50); do
 done
 wait_for "TAVRO      NEW      FRONT    EXPD/KBD   GET       PUT      UTILITY     QUIT" ||
     fail "no main menu"
-wait_for "DEVICE OBJECTS" 1 || fail "the main screen file is not shown"
-wait_for "Rev 4.3.9" 1 || fail "no revision on the main screen"
+wait_for "DEVICE OBJECTS" || fail "the main screen file is not shown"
+wait_for "Rev 4.3.9" || fail "no revision on the main screen"
 [ -f "$tmp/run/tavrom.scr" ] || fail "the run folder has no tavrom.scr"
 
 tm send-keys -t run q
 wait_for "ARE YOU SURE \[N/Y\]" || fail "QUIT did not ask"
 tm send-keys -t run y
-wait_for "^EXIT=0" 100 || fail "TAVRO did not end with status 0"
-wait_for "^BEFORE-MARK" 1 || fail "the shell's screen was not given back"
+wait_for "^EXIT=0" || fail "TAVRO did not end with status 0"
+wait_for "^BEFORE-MARK" || fail "the shell's screen was not given back"
 type_line "stty -g > '$tmp/stty.after'; cmp -s '$tmp/stty.before' '$tmp/stty.after' && echo STTY-SAME"
 wait_for "^STTY-SAME" || fail "the terminal settings were not restored"
 echo "PASS"

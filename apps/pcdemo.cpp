@@ -1,8 +1,12 @@
 // A tiny program on the terminal PC: a framed window drawn with CP437 box
 // characters and a blinking cell; any key ends it. "pcdemo keys" shows the
 // codes of every key typed and the shift state, Ctrl-Break as BREAK, until q.
+// "pcdemo spawn NAME" runs the DOS program NAME from the window and shows its
+// exit status over the repainted screen.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "pc/console.h"
 #include "pc/keyboard.h"
@@ -63,6 +67,7 @@ void show_keys() {
 int main(int argc, char** argv) {
     if (!pc::boot_live()) return 2;
     if (argc > 1 && std::strcmp(argv[1], "keys") == 0) show_keys();
+    const char* child = argc > 2 && std::strcmp(argv[1], "spawn") == 0 ? argv[2] : nullptr;
     pc::con_textmode(pc::mode_c80);
     pc::con_textattr(0x17);
     pc::con_clrscr();
@@ -74,6 +79,11 @@ int main(int argc, char** argv) {
     pc::con_textattr(0x1E | pc::attr_blink);
     pc::con_putch('*');
     pc::con_textattr(0x1F);
+    if (child) {
+        int status = pc::dos_spawn(child, std::vector<std::string>{child});
+        pc::con_gotoxy(3, 3);
+        pc::con_printf("child status %d", status);
+    }
     pc::con_gotoxy(3, 4);
     pc::con_puts("Press any key to end.");
     if (pc::key_getch() == 0) pc::key_getch();

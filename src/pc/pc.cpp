@@ -32,11 +32,6 @@ std::string current_dir() {
 
 } // namespace
 
-// Defaults until the files and memory modules are linked in; theirs win.
-__attribute__((weak)) void files_set_root(const std::string&) {}
-__attribute__((weak)) void files_reset() {}
-__attribute__((weak)) void memory_reset() {}
-
 bool boot_live() {
     pcs.headless = false;
     reset();

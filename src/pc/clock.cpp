@@ -59,6 +59,7 @@ struct ClockState {
     uint64_t idle_start = 0;
     uint64_t points_since_key = 0;
     uint64_t last_key_us = 0;
+    uint64_t last_busy_us = 0; // the last port write, delay or busy loop
 };
 
 ClockState clk;
@@ -170,6 +171,7 @@ void end_if_idle_since(uint64_t since) {
 void activity() {
     clk.activity++;
     clk.passive_run = 0;
+    clk.last_busy_us = now_us();
 }
 
 void wait_us(uint64_t us) {
@@ -231,7 +233,7 @@ void clock_idle_step() {
 void clock_spent_wait() {
     if (!clk.virt) return;
     virtual_jump();
-    end_if_idle_since(clk.last_key_us);
+    end_if_idle_since(std::max(clk.last_key_us, clk.last_busy_us));
 }
 
 void clock_note_key() {

@@ -27,8 +27,9 @@ uint64_t clock_activity_serial();
 // past every time-out with the script spent.
 void clock_idle_step();
 // A key test with the script spent, busy or not: virtually, jumps ahead like
-// an idle step, and ends the run once no key has come for longer than any
-// time-out.
+// an idle step, and ends the run once neither a key nor activity (a port
+// write, a delay) has come for longer than any time-out: only looking at
+// ports and keys that long is idling.
 void clock_spent_wait();
 // A key reached the program: the stall count starts again.
 void clock_note_key();

@@ -133,10 +133,10 @@ TEST_F(ScriptTest, SpentScriptEndsTheRun) {
                  else
                      pc::bios_ticks();
          }},
-        {"key tests between port accesses",
+        {"key tests between port reads",
          [] {
              for (;;) {
-                 pc::service_point();
+                 pc::clock_poll_point();
                  if (pc::key_hit()) pc::key_getch();
              }
          }},
@@ -149,6 +149,19 @@ TEST_F(ScriptTest, SpentScriptEndsTheRun) {
         EXPECT_GE(pc.now_us(), 120'000'000u);
         EXPECT_LT(pc.now_us(), 121'000'000u);
     }
+}
+
+TEST_F(ScriptTest, BusyProgramRunsOnAfterTheScriptIsSpent) {
+    // Port writes and pauses for 200 s, testing for Esc all along.
+    int status = pc.run([] {
+        while (pc::now_us() < 200'000'000) {
+            pc::service_point();
+            pc::delay_ms(5);
+            for (int i = 0; i < 4; i++)
+                if (pc::key_hit()) pc::key_getch();
+        }
+    });
+    EXPECT_EQ(status, HeadlessPc::returned) << pc.end_reason();
 }
 
 TEST_F(ScriptTest, TimeOutsShorterThanTheIdleLimitStillRun) {

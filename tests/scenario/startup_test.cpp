@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "editions/editions.h"
 #include "pc/console.h"
+#include "pc/memory.h"
+#include "shell/main.h"
 #include "shell/params.h"
 
 namespace {
@@ -122,6 +125,34 @@ TEST_F(Scenario, MainScreenFixedTextsStandInTheirPlaces) {
     // The screen file stands below, in the main colours.
     EXPECT_TRUE(pc.screen_has("DEVICE OBJECTS"));
     EXPECT_EQ(bg(pc.attr(5, 14)), 1);
+}
+
+TEST_F(Scenario, DiagnosticModeAsksForTheLogAndEndsWhenItCannotBeOpened) {
+    write_par({{0, diagnostic_mode}, {13, 0x300}});
+    pc.keys(" yyQ:\\LOG.TXT\r ");
+    EXPECT_EQ(run_tavro(), 1);
+    EXPECT_TRUE(shown("Log Memory Allocate and Memory Free Activity [N/Y] ?"));
+    EXPECT_TRUE(shown("File Open error"));
+    EXPECT_TRUE(shown("The allocation log could not be opened."));
+
+    restart();
+    write_par({{0, diagnostic_mode}, {13, 0x300}});
+    pc.keys(" yyLOG.TXT\rn   ");
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    EXPECT_TRUE(pc.file_exists("LOG.TXT") || pc.file_exists("log.txt"));
+    EXPECT_TRUE(pc.screen_has(" PC Memory "));
+}
+
+TEST_F(Scenario, WithoutRoomForTheObjectBufferTheProgramSaysSoAndEnds) {
+    midi_off();
+    pc.keys(" ");
+    EXPECT_EQ(run_body([] {
+                  pc::set_far_budget(20000);
+                  tavro_main(tavro_edition);
+              }),
+              1);
+    EXPECT_TRUE(shown("Not enough memory for the 32000-byte object buffer!"));
+    EXPECT_FALSE(shown("PRESS ANY KEY TO CONTINUE"));
 }
 
 TEST_F(Scenario, MissingMainScreenFileEndsThroughErrorAbort) {

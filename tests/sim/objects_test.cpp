@@ -50,7 +50,7 @@ Bytes program(uint8_t id, const char* name, size_t size) {
     d[1] = id;
     d[2] = static_cast<uint8_t>(size >> 8);
     d[3] = static_cast<uint8_t>(size);
-    for (size_t i = 0; name[i] && i < 16; i++)
+    for (size_t i = 0; name[i] && i < 16 && 16 + i < size; i++)
         d[16 + i] = static_cast<uint8_t>(name[i]);
     d[size - 1] = 0xA5; // a byte with bit 7 set at the end
     return d;

@@ -1,9 +1,11 @@
 // The directory load's calls into the instrument protocol: the request block
-// that the main screen fills for inpchain's directory mode, the transfer
-// around the load and the per-type directory request. The transfer and
-// directory modules of the device layer supply the bodies.
+// that the main screen fills for inpchain's directory mode and the per-type
+// directory request, which the device layer's directory module supplies. The
+// transfer around the load is device/xfer.h's.
 #pragma once
 #include <cstdint>
+
+#include "device/xfer.h"
 
 struct chain_link;
 struct param_rec;
@@ -16,9 +18,6 @@ struct dir_request {
     int32_t zone_filter;   // Ramzone
 };
 
-// 0, or a negative code with the transfer closed again (-1 operator abort).
-int16_t xfer_setup(int16_t device_id, int16_t host_id, int16_t size);
-int16_t xfer_close();
 // A negative type collects without listing; status holds the reply buffer's
 // size on entry and is 0 when entries were appended, negative on failure.
 // Returns the new (empty) tail.

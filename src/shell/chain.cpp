@@ -208,15 +208,8 @@ chain_link* inpchain(int16_t mode, const void* source, int16_t max_len) {
     return read_screen_file(static_cast<const char*>(source), max_len, buffer, first);
 }
 
-// Stand-ins until the device layer's transfer and directory modules are
-// linked: their definitions replace these. A load then fails like a transfer
-// that cannot be opened.
-__attribute__((weak)) int16_t xfer_setup(int16_t, int16_t, int16_t) {
-    return -7;
-}
-__attribute__((weak)) int16_t xfer_close() {
-    return -11;
-}
+// Stands in until the device layer's directory module is linked, whose
+// definition replaces it: a load then fails like a failed request.
 __attribute__((weak)) chain_link* req_dr(int16_t, int32_t, uint8_t*, int16_t* status, chain_link*) {
     *status = -1;
     return nullptr;

@@ -199,6 +199,7 @@ void paint_main_screen() {
     if (!shell.keep_screen) {
         if (shell.expander_state == 1) {
             shell.ram_used = draw_list(shell.dev_dir, device_list_left, &shell.device_list_top);
+            set_colours(p(par_list_back), p(par_list_text));
             pc::con_gotoxy(4, 3);
             pc::con_printf("      DEVICE ID %3d     ", shell.device_id);
         } else {
@@ -207,6 +208,7 @@ void paint_main_screen() {
         }
         if (shell.memory_filled == 1) {
             draw_list(shell.memory_root, memory_list_left, &shell.memory_list_top);
+            set_colours(p(par_list_back), p(par_list_text));
             show_file_name(shell.open_file_name);
         } else {
             shell.memory_list_top = 1;

@@ -90,9 +90,8 @@ void loop_warning(uint8_t b) {
 // are dropped quietly, so that one bad message is not reported byte by byte.
 bool rest_of_cut_message(int b) {
     if (!sysex.cut_message) return false;
-    if (b < 0x80 || b >= 0xF8) return true;
-    sysex.cut_message = 0;
-    return b == sx_end;
+    if (b == sx_end) sysex.cut_message = 0;
+    return true;
 }
 
 // Waits for the F0: 0 when it came, else the result to return.

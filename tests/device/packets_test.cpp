@@ -2,29 +2,15 @@
 // numbers, damaged packets and the ACK/NAK rules.
 #include "device_fixture.h"
 #include "sim/codec.h"
+#include "sim/host_side.h"
 
 namespace {
 
 constexpr uint8_t host = 0x45;
 
 // A packet as the instrument sends it, coded by the instrument's own codec.
-Bytes inst_packet(uint8_t seq, const Bytes& payload, uint8_t to = host, uint8_t from = 0) {
-    size_t c = sim::coded_length(payload.size());
-    Bytes m(c + 11);
-    m[0] = 0xF0;
-    m[1] = 0x07;
-    m[2] = to;
-    m[3] = 0x7C;
-    m[4] = from;
-    m[5] = seq;
-    m[6] = static_cast<uint8_t>((payload.size() >> 7) & 0x7F);
-    m[7] = payload.size() & 0x7F;
-    sim::encode_groups(payload.data(), payload.size(), m.data() + 8);
-    uint16_t ck = sim::packet_checksum(m.data() + 8, c);
-    m[8 + c] = (ck >> 8) & 0x7F;
-    m[9 + c] = ck & 0x7F;
-    m[10 + c] = 0xF7;
-    return m;
+Bytes inst_packet(uint8_t seq, const Bytes& payload) {
+    return simtest::packet(host, 0, seq, payload);
 }
 
 Bytes pattern(size_t n) {

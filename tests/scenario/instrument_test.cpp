@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "editions/editions.h"
+#include "pc/keyboard.h"
+#include "pc/mpu401.h"
+#include "shell/main.h"
+
 namespace {
 
 using harness::HeadlessPc;
@@ -17,6 +22,16 @@ class Instrument : public Scenario {
     }
     // The default interface (MPU-401 at 330h) opens on the headless PC.
     void midi_on() { write_par({}); }
+    // TAVRO run with the card's command log emptied first; the resets (FFh)
+    // the card took, which every open and every close of the interface adds to.
+    int card_resets() {
+        run_body([] {
+            pc::mpu401_clear_log();
+            tavro_main(tavro_edition);
+        });
+        const auto& log = pc::mpu401_commands();
+        return int(std::count(log.begin(), log.end(), 0xFF));
+    }
 };
 
 TEST_F(Instrument, DefaultInterfaceOpensAndTheStatusNamesIt) {
@@ -25,6 +40,33 @@ TEST_F(Instrument, DefaultInterfaceOpensAndTheStatusNamesIt) {
     EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
     EXPECT_FALSE(shown("All MIDI operations are disabled!"));
     EXPECT_EQ(pc.row(20).substr(31, 18), "  MPU401 MIDI ON  ");
+}
+
+TEST_F(Instrument, OnlyTheInterfaceRowsOfNewReopenTheInterface) {
+    midi_on();
+    pc.keys(" q");
+    pc.key(27);
+    int at_start = card_resets();
+    EXPECT_FALSE(pc::mpu401_thru_on());
+
+    restart();
+    midi_on();
+    pc.keys(" n");
+    pc.ext(pc::scan::down);
+    pc.keys("3\r"); // main background
+    pc.key(27);
+    EXPECT_EQ(card_resets(), at_start);
+
+    restart();
+    midi_on();
+    pc.keys(" n");
+    pc.ext(pc::scan::pgdn);
+    pc.ext(pc::scan::up);
+    pc.keys("1\r"); // MIDI THRU on: closed, opened again, THRU commands sent
+    pc.key(27);
+    EXPECT_GT(card_resets(), at_start);
+    EXPECT_TRUE(pc::mpu401_thru_on());
+    EXPECT_FALSE(shown("All MIDI operations are disabled!"));
 }
 
 TEST_F(Instrument, AnIdAbove127ConnectsWithoutTheIdentityRequest) {

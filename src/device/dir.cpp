@@ -1,0 +1,225 @@
+// Directory requests: the directory of one object type inside the caller's
+// transfer (listed on the screen or collected into a chain), and the entry of
+// one object in a transfer of its own. Also the small helpers that the object
+// read, write and delete share with them.
+#include "device/dir.h"
+
+#include <cstring>
+
+#include "device/inst_msg.h"
+#include "device/objread.h"
+#include "device/packets.h"
+#include "device/xfer.h"
+#include "objects/objstore.h"
+#include "pc/console.h"
+#include "shell/chain.h"
+#include "shell/input.h"
+#include "shell/main.h"
+#include "shell/msgtime.h"
+#include "shell/params.h"
+#include "shell/slots.h"
+
+namespace {
+
+constexpr int16_t pause_units = 1000;
+constexpr int16_t first_list_line = 3;
+constexpr int16_t lines_per_page = 23;
+constexpr int dots_every = 5;
+constexpr int key_esc = 27;
+
+void list_header() {
+    pc::con_puts("TYPE     ID-#   SIZE       ZONE       NAME \r\n\r\n");
+}
+
+// The entry as the reply gives it; the name bytes a short reply did not
+// carry are cleared rather than left over from an earlier reply.
+obj_dir read_entry(uint8_t* reply, int16_t last) {
+    if (last < entry_bytes - 1) {
+        int16_t from = last < 0 ? 0 : static_cast<int16_t>(last + 1);
+        std::memset(reply + from, 0, static_cast<size_t>(entry_bytes - from));
+    }
+    obj_dir e{};
+    e.type = reply[2];
+    e.id = reply[3];
+    e.size = static_cast<int32_t>(inst_field(reply, 4));
+    e.zone = inst_field(reply, 8);
+    entry_name(reply, e.type, e.id, e.name);
+    e.term = 0;
+    e.mark = e.zone == static_cast<uint32_t>(ram_marker) ? mark_ram : mark_other;
+    e.data = nullptr;
+    return e;
+}
+
+// Appends a copy of the entry as the tail's data and returns the new empty
+// tail, or null after an allocation failure (reported).
+chain_link* append_entry(const obj_dir& e, chain_link* tail) {
+    void* copy = datasave(&e, static_cast<int16_t>(sizeof e));
+    if (!copy) {
+        pc::con_puts("MALLOC Error-(data save)-req_dr()\r\n");
+        return nullptr;
+    }
+    tail->data = copy;
+    chain_link* next = chainalloc();
+    if (!next) {
+        pc::con_puts("MALLOC Error-(next link)-req_dir()\r\n");
+        return nullptr;
+    }
+    next->data = nullptr;
+    next->next = nullptr;
+    next->previous = tail;
+    tail->next = next;
+    return next;
+}
+
+// One line of the listing, after the page's key wait. False after Esc.
+bool list_line(const obj_dir& e, int16_t* line) {
+    if (*line == lines_per_page) {
+        *line = first_list_line;
+        pc::con_puts("Any key !\b\b\b\b\b\b\b\b\b\b");
+        if (wait_key() == key_esc) {
+            pc::con_puts("OPERATOR ABORT\r\n");
+            return false;
+        }
+        list_header();
+    }
+    ++*line;
+    pc::con_printf("%c%s[%2d]  %3d  %6ld %12ld ", e.mark, namof_ty(e.type), e.type, e.id,
+                   static_cast<long>(e.size), static_cast<long>(e.zone));
+    pc::con_printf("     %s\r\n", e.name);
+    return true;
+}
+
+} // namespace
+
+bool is_master_table(int16_t type, int16_t id) {
+    return type == type_master_table && id == master_table_id;
+}
+
+bool object_id_fits(int16_t id) {
+    return id >= first_object_id && id <= last_object_id;
+}
+
+void set_program_slot(int16_t id, int16_t value) {
+    if (object_id_fits(id)) common('w', static_cast<int16_t>(program_slot_base + id), value);
+}
+
+int16_t program_slot(int16_t id) {
+    if (!object_id_fits(id)) return 0;
+    return common('r', static_cast<int16_t>(program_slot_base + id), 0);
+}
+
+void entry_name(const uint8_t* reply, int16_t type, int16_t id, char* name) {
+    std::memset(name, 0, obj_name_size);
+    if (is_master_table(type, id))
+        std::memcpy(name, "Master Table", 12);
+    else
+        std::memcpy(name, reply + name_at, obj_name_size);
+}
+
+namespace {
+
+// Reads one number of the interactive forms, asking again while told to.
+int16_t ask_number(int16_t* value, const uint8_t* device_info, bool as_type) {
+    for (;;) {
+        int16_t r = as_type ? ty_int_in(value, device_info) : int_in(value);
+        if (r != -1) return r;
+    }
+}
+
+} // namespace
+
+int16_t ask_object(const uint8_t* device_info, int16_t* type, int16_t* id) {
+    pc::con_puts("\r\nOBJECT TYPE (66-95,Pr,PL etc.) ==> ");
+    if (ask_number(type, device_info, true) == 0) {
+        pc::con_puts("\r\nID ==> ");
+        if (ask_number(id, device_info, false) == 0) return 0;
+    }
+    pc::con_puts("\r\nNo Action\r\n");
+    cdelay(pause_units);
+    return -1;
+}
+
+chain_link* req_dr(int16_t type, int32_t filter, uint8_t* buffer, int16_t* status,
+                   chain_link* tail) {
+    const bool quiet = buffer[0] == 'n';
+    const bool listing = type > 0;
+    const int16_t asked = static_cast<int16_t>(listing ? type : -type);
+    const int16_t size = *status;
+    int16_t rc = inst_msg(im_dir_request, asked, 0, 0, 0, nullptr);
+    if (rc != 0) {
+        inst_report(rc);
+        *status = -1;
+        return tail;
+    }
+    int16_t line = first_list_line;
+    if (listing) list_header();
+    int passed = 0;
+    for (;;) {
+        int16_t last = wait_inst_msg(im_dir_entry, asked, 0, buffer, size);
+        if (last < 0) {
+            wait_inst_report(last);
+            *status = -1;
+            break;
+        }
+        obj_dir e = read_entry(buffer, last);
+        if (e.type == type_program && e.id > 0) set_program_slot(e.id, 1);
+        bool wanted =
+            (!listing && e.zone == static_cast<uint32_t>(filter)) || filter == all_zones_filter;
+        if (e.id > 0 && wanted && tail) {
+            chain_link* next = append_entry(e, tail);
+            if (!next) {
+                *status = -1;
+                break;
+            }
+            tail = next;
+            *status = 0;
+            if (!listing && !quiet) pc::con_putch('*');
+        } else if (e.id > 0 && !listing && !quiet && ++passed % dots_every == 0) {
+            pc::con_putch('.');
+        }
+        if (listing && !list_line(e, &line)) break;
+        if (e.id == 0) break;
+    }
+    if (listing) {
+        pc::con_puts("\r\n          DONE!         PRESS ANY KEY FOR MENU\r\n");
+        wait_key();
+    } else if (*status == -1) {
+        pc::con_puts("Any Key\r\n");
+        wait_key();
+    }
+    return tail;
+}
+
+int16_t dir_req(int16_t device_id, int16_t type, int16_t id, uint8_t* buffer, int16_t size) {
+    int16_t rc = xfer_setup(device_id, host_id_default, transfer_size);
+    if (rc != 0) {
+        if (rc != -1) {
+            pc::con_puts("\a IN dir_req - any key");
+            wait_key();
+        }
+        return -2;
+    }
+    int16_t result = 0;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        rc = inst_msg(im_dir_request, type, id, 0, 0, nullptr);
+        if (rc != 0) {
+            inst_report(rc);
+            result = -3;
+            break;
+        }
+        rc = wait_inst_msg(im_dir_entry, type, 0, buffer, static_cast<int16_t>(size - 1));
+        if (rc >= 0) break;
+        if (attempt == 1 && rc != -1) {
+            send_bin_data(nullptr, pk_step_back); // the request goes again with its number
+            continue;
+        }
+        wait_inst_report(rc);
+        result = -4;
+    }
+    if (xfer_close() != 0) {
+        pc::con_puts("\aError in Xfer close\r\n");
+        wait_key();
+        return -5;
+    }
+    return result;
+}

@@ -12,7 +12,6 @@
 #include "device/xfer.h"
 #include "objects/objstore.h"
 #include "pc/console.h"
-#include "shell/filedlg.h"
 #include "shell/hexdump.h"
 #include "shell/input.h"
 #include "shell/msgtime.h"
@@ -135,8 +134,7 @@ void show_object(const mem_obj* b, bool valid) {
         pause();
         return;
     }
-    print_path dest;
-    p_hex_out(data, last, print_to(dest) > 0 ? dest : nullptr);
+    p_hex_out(data, last);
 }
 
 } // namespace

@@ -56,6 +56,45 @@ int16_t receive_failed(int16_t rc) {
     return rc;
 }
 
+// The transfer of one operation; a failure other than Esc is shown with text and a key.
+int16_t open_transfer(int16_t device_id, int16_t host_id, const char* text) {
+    int16_t rc = xfer_setup(device_id, host_id, transfer_size);
+    if (rc != 0 && rc != -1) {
+        pc::con_puts(text);
+        wait_key();
+    }
+    return rc;
+}
+
+// The texts of an operation's interactive form and of its type refusal.
+struct ObjectForm {
+    const char* title;
+    const char* shown; // type and id as typed
+    const char* out_of_range;
+};
+
+// The interactive form asks for type and id (a negative type); every form
+// then refuses a type outside 65 to 95 and an id outside 1 to 255, which
+// would not fit the message's byte or would name no program slot. 0 or -1.
+int16_t name_object(const ObjectForm& form, const uint8_t* device_info, int16_t* type,
+                    int16_t* id) {
+    if (*type < 0) {
+        pc::con_puts(form.title);
+        if (ask_object(device_info, type, id) != 0) return -1;
+        pc::con_printf(form.shown, *type, *id);
+        pc::con_puts("\r\n\r\n");
+    }
+    if (*type < first_object_type || *type > last_object_type) {
+        refuse_with(form.out_of_range);
+        return -1;
+    }
+    if (!object_id_fits(*id)) {
+        refuse_with("\a\r\nId out of range!\r\n");
+        return -1;
+    }
+    return 0;
+}
+
 int16_t list_first_entry(int16_t id) {
     return static_cast<int16_t>((id - 1) * entries_per_list);
 }
@@ -104,14 +143,8 @@ void after_write(int16_t device_id, int16_t host_id, int16_t type, int16_t id,
 // The exchange itself: create, the chunks and the completion.
 int16_t write_object(int16_t device_id, int16_t host_id, const uint8_t* data, int16_t size,
                      int16_t type, int16_t id) {
-    int16_t rc = xfer_setup(device_id, host_id, transfer_size);
-    if (rc != 0) {
-        if (rc != -1) {
-            pc::con_puts(" In put_obj - Any key\r\n");
-            wait_key();
-        }
-        return rc;
-    }
+    int16_t rc = open_transfer(device_id, host_id, " In put_obj - Any key\r\n");
+    if (rc != 0) return rc;
     const uint32_t want = uint16_t(size);
     uint8_t reply[reply_buffer];
     rc = inst_msg(im_create_request, type, id, int32_t(want), 0, nullptr);
@@ -175,21 +208,9 @@ int16_t put_object(int16_t* device_id, int16_t host_id, uint8_t* data, int16_t s
 int16_t put_ob(int16_t* device_id, int16_t host_id, uint8_t* data, int16_t size, int16_t type,
                int16_t id, const uint8_t* device_info) {
     const bool interactive = type < 0;
-    if (interactive) {
-        pc::con_puts("\r\nSAVE OBJECT DATA \r\n\r\n");
-        if (ask_object(device_info, &type, &id) != 0) return -1;
-        pc::con_printf("\r\nType = %d , Id = %d\r\n", type, id);
-        pc::con_puts("\r\n\r\n");
-    }
-    if (type < first_object_type || type > last_object_type) {
-        refuse_with("\a\r\nObj out of range!\r\n");
-        return -1;
-    }
-    // The id goes into a one-byte field and names a program slot.
-    if (!object_id_fits(id)) {
-        refuse_with("\a\r\nId out of range!\r\n");
-        return -1;
-    }
+    static const ObjectForm form = {"\r\nSAVE OBJECT DATA \r\n\r\n", "\r\nType = %d , Id = %d\r\n",
+                                    "\a\r\nObj out of range!\r\n"};
+    if (name_object(form, device_info, &type, &id) != 0) return -1;
     // Data byte 0 is the type letter; a buffer a failed read left holds 0 there.
     if (data[0] != type) {
         refuse_with("\a\r\nNOT ALLOWED, Buffer contains wrong type!\r\n");
@@ -297,28 +318,11 @@ int16_t delete_selected_program(int16_t device_id, int16_t host_id, int16_t id,
 int16_t del_ob(int16_t device_id, int16_t host_id, int16_t type, int16_t id,
                const uint8_t* device_info) {
     const bool interactive = type < 0;
-    if (interactive) {
-        pc::con_puts("DELETE AN OBJECT\r\n\r\n");
-        if (ask_object(device_info, &type, &id) != 0) return -1;
-        pc::con_printf("\r\n Type = %d ,Id = %d\r\n", type, id);
-        pc::con_puts("\r\n\r\n");
-    }
-    if (type < first_object_type || type > last_object_type) {
-        refuse_with("\a\r\nObj. out of range!\r\n");
-        return -1;
-    }
-    if (!object_id_fits(id)) {
-        refuse_with("\a\r\nId out of range!\r\n");
-        return -1;
-    }
-    int16_t rc = xfer_setup(device_id, host_id, transfer_size);
-    if (rc != 0) {
-        if (rc != -1) {
-            pc::con_puts(" In del_obj -Any key\r\n");
-            wait_key();
-        }
-        return rc;
-    }
+    static const ObjectForm form = {"DELETE AN OBJECT\r\n\r\n", "\r\n Type = %d ,Id = %d\r\n",
+                                    "\a\r\nObj. out of range!\r\n"};
+    if (name_object(form, device_info, &type, &id) != 0) return -1;
+    int16_t rc = open_transfer(device_id, host_id, " In del_obj -Any key\r\n");
+    if (rc != 0) return rc;
     if (interactive)
         pc::con_printf("Waiting to delete type %d, id %d \r\n-Esc Key To Abort!\r\n", type, id);
     Standing before{}, now{};

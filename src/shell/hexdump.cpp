@@ -5,6 +5,7 @@
 #include "pc/files.h"
 #include "pc/keyboard.h"
 #include "shell/crit_err.h"
+#include "shell/filedlg.h"
 #include "shell/msgtime.h"
 #include <cstdio>
 #include <string>
@@ -28,10 +29,14 @@ static void sink_put(DumpSink* s, const char* text) {
 }
 
 // A waiting key is taken between lines; Esc (bit 7 cleared) stops the dump.
+// An extended key is taken whole: its scan code is no character code.
 static bool esc_waiting() {
     if (!pc::key_hit()) return false;
     int c = pc::key_getch();
-    if (c == 0) c = pc::key_getch(); // an extended key's scan code goes with it
+    if (c == 0) {
+        pc::key_getch();
+        return false;
+    }
     return (c & 0x7F) == esc_key;
 }
 
@@ -74,10 +79,11 @@ void fhex_out(const uint8_t* data, int32_t last) {
 
 // A dump that could not all be written is reported like a failed open, so
 // that a full disk does not pass for a complete listing.
-static void dest_dump(const uint8_t* data, int32_t last, const char* dest, const char* error_fmt) {
+static void dest_dump(const uint8_t* data, int32_t last, const char* error_fmt) {
     if (last <= 0) return;
     pc::con_puts("\r\n");
-    if (!dest) {
+    print_path dest;
+    if (print_to(dest) < 0) {
         cdelay(1000);
         return;
     }
@@ -103,10 +109,10 @@ static void dest_dump(const uint8_t* data, int32_t last, const char* dest, const
     }
 }
 
-void p_hex_out(const uint8_t* data, int32_t last, const char* dest) {
-    dest_dump(data, last, dest, "Output Error check %s !");
+void p_hex_out(const uint8_t* data, int32_t last) {
+    dest_dump(data, last, "Output Error check %s !");
 }
 
-void fp_hex_out(const uint8_t* data, int32_t last, const char* dest) {
-    dest_dump(data, last, dest, "Output Error check %s!");
+void fp_hex_out(const uint8_t* data, int32_t last) {
+    dest_dump(data, last, "Output Error check %s!");
 }

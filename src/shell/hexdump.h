@@ -6,7 +6,6 @@
 // last is the index of the last byte; nothing is written when it is 0 or below.
 void hex_out(const uint8_t* data, int32_t last);
 void fhex_out(const uint8_t* data, int32_t last); // data may span more than 64 KB
-// Into the destination dest ("PRN", "LPT1", "LPT2" or a file name), opened for
-// writing as text; a null dest is a declined choice.
-void p_hex_out(const uint8_t* data, int32_t last, const char* dest);
-void fp_hex_out(const uint8_t* data, int32_t last, const char* dest);
+// Into the destination that print_to asks for, opened for writing as text.
+void p_hex_out(const uint8_t* data, int32_t last);
+void fp_hex_out(const uint8_t* data, int32_t last);

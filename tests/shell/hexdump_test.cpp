@@ -82,11 +82,17 @@ TEST_F(HexDumpTest, NothingAtAllForLastZeroOrBelow) {
     std::vector<uint8_t> d = bytes(4);
     for (int32_t last : {0, -1}) {
         pc_.reset();
-        hex_out(d.data(), last);
-        fhex_out(d.data(), last);
-        p_hex_out(d.data(), last, "DUMP.TXT");
+        pc_.keys("FDUMP.TXT\r");
+        EXPECT_EQ(pc_.run([&] {
+            hex_out(d.data(), last);
+            fhex_out(d.data(), last);
+            p_hex_out(d.data(), last);
+            fp_hex_out(d.data(), last);
+        }),
+                  harness::HeadlessPc::returned);
         EXPECT_EQ(pc_.screen().find_first_not_of('\n'), std::string::npos);
         EXPECT_EQ(pc::con_wherey(), 1);
+        EXPECT_EQ(pc_.keys_left(), 10) << "the destination was asked for";
         EXPECT_FALSE(pc_.file_exists("DUMP.TXT"));
     }
 }
@@ -106,46 +112,91 @@ TEST_F(HexDumpTest, EscBetweenLinesStopsAndOtherKeysDoNot) {
     EXPECT_EQ(pc_.row_trimmed(11), trimmed(dump_line(d, 180, 199)));
     EXPECT_FALSE(pc_.screen_has("Aborted"));
     EXPECT_FALSE(pc::key_hit()); // the key was taken
+
+    // An extended key is taken whole, and its scan code 1Bh (Alt+]) is no Esc.
+    pc_.reset();
+    pc_.ext(0x1B);
+    EXPECT_EQ(pc_.run([&] { hex_out(d.data(), 199); }), harness::HeadlessPc::returned);
+    EXPECT_EQ(pc_.keys_left(), 0);
+    EXPECT_FALSE(pc::key_hit());
+    EXPECT_EQ(pc_.row_trimmed(11), trimmed(dump_line(d, 180, 199)));
+    EXPECT_FALSE(pc_.screen_has("Aborted"));
+}
+
+// Runs a destination dump of d[0..last] on the scripted keys that answer
+// print_to.
+int dest_dump(harness::HeadlessPc& pc, bool huge, const std::vector<uint8_t>& d, int32_t last,
+              const std::string& keys) {
+    pc.keys(keys);
+    return pc.run([&] { (huge ? fp_hex_out : p_hex_out)(d.data(), last); });
 }
 
 TEST_F(HexDumpTest, DestinationGetsTextLinesAndTheAbortText) {
     std::vector<uint8_t> d = bytes(25);
     std::string want = "\r\n" + dump_line(d, 0, 19) + "\r\n" + dump_line(d, 20, 24) + "\r\n";
-    p_hex_out(d.data(), 24, "DUMP.TXT");
-    EXPECT_EQ(pc_.read_file("DUMP.TXT"), want);
-    fp_hex_out(d.data(), 24, "dump2.txt");
-    EXPECT_EQ(pc_.read_file("dump2.txt"), want);
-    // A printer takes the same text.
-    pc::cfg_set("lpt1", "printed.txt");
-    p_hex_out(d.data(), 24, "PRN");
-    EXPECT_EQ(pc_.read_file("printed.txt"), want);
+    struct Case {
+        bool huge;
+        const char* keys;
+        const char* file;
+    } cases[] = {
+        {false, "FDUMP.TXT\r", "DUMP.TXT"},  {true, "Fdump2.txt\r", "dump2.txt"},
+        {false, "FDUMP.TXT\ry", "DUMP.TXT"}, // an existing file, overwritten
+        {false, "p", "printed.txt"},         // a printer takes the same text
+        {true, "1", "printed.txt"},          {false, "2", "second.txt"},
+    };
+    for (const Case& c : cases) {
+        pc_.reset();
+        pc::cfg_set("lpt1", "printed.txt");
+        pc::cfg_set("lpt2", "second.txt");
+        if (c.keys[0] != 'F') pc_.write_file(c.file, "");
+        EXPECT_EQ(dest_dump(pc_, c.huge, d, 24, c.keys), harness::HeadlessPc::returned) << c.keys;
+        EXPECT_EQ(pc_.read_file(c.file), want) << c.keys;
+        EXPECT_EQ(pc_.keys_left(), 0) << c.keys;
+        EXPECT_TRUE(pc_.screen_has("Enter Choice [P/1/2/F]")) << c.keys;
+        EXPECT_FALSE(pc_.screen_has("Output Error")) << c.keys;
+    }
+}
 
-    pc::key_ungetch(27);
-    p_hex_out(d.data(), 24, "DUMP.TXT");
-    EXPECT_EQ(pc_.read_file("DUMP.TXT"), "\r\n" + dump_line(d, 0, 19) + "\r\n\r\nAborted\r\n");
+TEST_F(HexDumpTest, EscStopsADestinationDumpWithTheAbortTexts) {
+    std::vector<uint8_t> d = bytes(400);
+    std::string head = "\r\n" + dump_line(d, 0, 19) + "\r\n";
+    std::string tail = "\r\n\r\nAborted\r\n";
+    pc_.keys("FDUMP.TXT\r");
+    pc_.key(27);
+    EXPECT_EQ(pc_.run([&] { p_hex_out(d.data(), 399); }), harness::HeadlessPc::returned);
+    std::string got = pc_.read_file("DUMP.TXT");
+    EXPECT_EQ(got.substr(0, head.size()), head);
+    ASSERT_GE(got.size(), tail.size());
+    EXPECT_EQ(got.substr(got.size() - tail.size()), tail);
+    EXPECT_EQ(got.find(dump_line(d, 380, 399)), std::string::npos) << "the dump went on";
     EXPECT_TRUE(pc_.screen_has("Aborted"));
+    EXPECT_EQ(pc_.bells(), 1);
 }
 
 TEST_F(HexDumpTest, FailedOpenShowsTheOutputErrorAndWaits) {
     std::vector<uint8_t> d = bytes(25);
     struct Case {
         bool huge;
+        const char* keys;
         const char* dest;
         int inject;
         const char* shown;
         const char* crit;
     } cases[] = {
-        {false, "DUMP.TXT", EIO, "Output Error check DUMP.TXT !", "Disk error, drive C"},
-        {true, "DUMP.TXT", EIO, "Output Error check DUMP.TXT!", "Disk error, drive C"},
-        {false, "NODIR\\DUMP.TXT", 0, "Output Error check NODIR\\DUMP.TXT !", nullptr},
-        {false, "PRN", ENXIO, "Output Error check PRN !", "Device error -32767"},
+        {false, "FDUMP.TXT\r", "DUMP.TXT", EIO, "Output Error check DUMP.TXT !",
+         "Disk error, drive C"},
+        {true, "FDUMP.TXT\r", "DUMP.TXT", EIO, "Output Error check DUMP.TXT!",
+         "Disk error, drive C"},
+        {false, "FNODIR\\DUMP.TXT\r", "NODIR\\DUMP.TXT", 0, "Output Error check NODIR\\DUMP.TXT !",
+         nullptr},
+        {false, "P", "PRN", ENXIO, "Output Error check PRN !", "Device error -32767"},
     };
     for (const Case& c : cases) {
         pc_.reset();
         install_handler();
         if (c.inject) pc::inject_file_error(c.dest, c.inject, 1);
         uint64_t t0 = pc_.now_us();
-        (c.huge ? fp_hex_out : p_hex_out)(d.data(), 24, c.dest);
+        EXPECT_EQ(dest_dump(pc_, c.huge, d, 24, c.keys), harness::HeadlessPc::returned) << c.shown;
         EXPECT_TRUE(pc_.screen_has(c.shown)) << c.shown;
         if (c.crit) {
             EXPECT_TRUE(pc_.screen_has(c.crit)) << c.shown;
@@ -155,18 +206,25 @@ TEST_F(HexDumpTest, FailedOpenShowsTheOutputErrorAndWaits) {
     }
 }
 
+// Esc at the choice, or an existing file kept, writes nothing and waits.
 TEST_F(HexDumpTest, DeclinedChoiceWaitsAndWritesNothing) {
     std::vector<uint8_t> d = bytes(25);
-    uint64_t t0 = pc_.now_us();
-    p_hex_out(d.data(), 24, nullptr);
-    EXPECT_GE(pc_.now_us() - t0, 1000000u);
-    EXPECT_EQ(pc_.screen().find_first_not_of('\n'), std::string::npos);
+    for (const char* keys : {"\x1b", "FKEEP.TXT\rn", "F\x1b"}) {
+        pc_.reset();
+        pc_.write_file("KEEP.TXT", "old");
+        uint64_t t0 = pc_.now_us();
+        EXPECT_EQ(dest_dump(pc_, false, d, 24, keys), harness::HeadlessPc::returned);
+        EXPECT_GE(pc_.now_us() - t0, 1000000u) << keys;
+        EXPECT_EQ(pc_.read_file("KEEP.TXT"), "old") << keys;
+        EXPECT_FALSE(pc_.screen_has("Output Error")) << keys;
+        EXPECT_FALSE(pc_.file_exists("PRN")) << keys;
+    }
 }
 
 TEST_F(HexDumpTest, AShortWriteIsReportedNotPassedAsComplete) {
     ASSERT_EQ(symlink("/dev/full", (pc_.dir() + "/FULL.TXT").c_str()), 0);
     std::vector<uint8_t> d = bytes(25);
-    p_hex_out(d.data(), 24, "FULL.TXT");
+    EXPECT_EQ(dest_dump(pc_, false, d, 24, "FFULL.TXT\ry"), harness::HeadlessPc::returned);
     EXPECT_TRUE(pc_.screen_has("Output Error check FULL.TXT !"));
 }
 

@@ -81,6 +81,7 @@ Instrument::Instrument(const Settings& s) {
 void Instrument::reset(const Settings& s) {
     settings = s;
     store_clear(store);
+    store.engine_major = s.engine[0];
     panel_reset(panel);
     faults = Faults{};
     log.clear();
@@ -342,7 +343,8 @@ void Instrument::panel_message(uint64_t us) {
     int engine = settings.engine[0];
     if (code != button::display_request) {
         log_message(MsgKind::button, us);
-        return panel_press(panel, code, settings.device_id, engine);
+        panel_press(panel, code, settings.device_id, engine);
+        return store_follow_sysex_id(store, settings.device_id);
     }
     log_message(MsgKind::display_request, us);
     std::string text = panel_text(panel, settings.device_id, engine);

@@ -8,6 +8,7 @@ namespace sim {
 void store_clear(Store& s) {
     s.objects.clear();
     s.ram_capacity = default_ram_capacity;
+    s.engine_major = 5;
     s.pending = PendingWrite{false, 0, 0, {}};
 }
 

@@ -34,6 +34,7 @@ struct Store {
     std::vector<StoredObject> objects;
     uint32_t ram_capacity;
     PendingWrite pending;
+    int engine_major; // the Master Table's channel entries are entry numbers from 5 on
 };
 
 constexpr uint32_t default_ram_capacity = 23500;
@@ -62,5 +63,15 @@ uint32_t rule_grant(const Store& s, int type, int id, uint32_t size);
 bool rule_may_write(const Store& s, int type, int id);
 bool rule_may_delete(const Store& s, const StoredObject& o);
 void rule_name_from_data(int type, const std::vector<uint8_t>& data, char* name);
+int rule_name_offset(int type); // 0: the type has no name
+// The program id that MIDI channel 1 to 16 selects through the Master Table
+// (and, from engine 5 on, the program lists), or 0.
+int rule_channel_program(const Store& s, int channel);
+// The Master Table's byte 6 shows the instrument's SysEx ID.
+void store_follow_sysex_id(Store& s, uint8_t id);
+
+// The default bank (store_bank.cpp): a Master Table, program lists, programs,
+// songs and a few other types, in RAM and ROM, with RAM copies shadowing ROM.
+void store_default_bank(Store& s, uint8_t sysex_id);
 
 } // namespace sim

@@ -285,9 +285,11 @@ namespace {
 // A number left-justified in its field, and always followed by a blank so
 // that a value that fills the field does not run into what follows.
 int put_field(char* out, int32_t v, int width, bool hex) {
-    int n = hex ? std::snprintf(out, 16, "%-*x", width, static_cast<uint32_t>(v))
-                : std::snprintf(out, 16, "%-*ld", width, static_cast<long>(v));
-    if (n >= width) out[n++] = ' ';
+    int n = hex ? std::snprintf(out, 16, "%x", static_cast<uint32_t>(v))
+                : std::snprintf(out, 16, "%ld", static_cast<long>(v));
+    do
+        out[n++] = ' ';
+    while (n < width);
     out[n] = '\0';
     return n;
 }

@@ -1,0 +1,354 @@
+// Parameter files: the default files as file_update writes them from the
+// built-in tables, get_parm over malformed files with its messages, and a
+// rewrite that fails leaving the old file.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness/headless_pc.h"
+#include "pc/console.h"
+#include "pc/files.h"
+#include "shell/alloc_log.h"
+#include "shell/crit_err.h"
+#include "shell/msgtime.h"
+#include "shell/params.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines split_lines(const std::string& s) {
+    Lines out;
+    size_t at = 0;
+    while (at < s.size()) {
+        size_t end = s.find("\r\n", at);
+        if (end == std::string::npos) {
+            out.push_back(s.substr(at));
+            break;
+        }
+        out.push_back(s.substr(at, end - at));
+        at = end + 2;
+    }
+    return out;
+}
+
+std::string join_lines(const Lines& v) {
+    std::string s;
+    for (const auto& l : v)
+        s += l + "\r\n";
+    return s;
+}
+
+bool same_values(const param_rec* a, const param_rec* b, int rows) {
+    for (int i = 0; i < rows; i++)
+        if (a[i].value != b[i].value || a[i].min != b[i].min || a[i].max != b[i].max) return false;
+    return true;
+}
+
+struct Saved {
+    param_rec main[param_rows];
+    param_rec play[play_rows];
+};
+
+class ParamsTest : public ::testing::Test {
+  protected:
+    harness::HeadlessPc pc;
+    Saved built_in;
+
+    void SetUp() override {
+        pc.reset();
+        alloc_log_reset();
+        msgtime_reset();
+        params_reset();
+        install_handler();
+        std::memcpy(built_in.main, param_table, sizeof param_table);
+        std::memcpy(built_in.play, play_table, sizeof play_table);
+        pc::con_window(1, 1, 80, 25);
+        pc::con_clrscr();
+    }
+
+    std::string file(const char* name) {
+        std::string s = pc.read_file(name);
+        return s;
+    }
+
+    int16_t write_main() {
+        int16_t rc = -99;
+        pc.run([&] { rc = file_update(param_table, par_end_row, type_row, "tavro.par"); });
+        return rc;
+    }
+
+    // The default tavro.par, as file_update writes it.
+    Lines default_main() {
+        EXPECT_EQ(write_main(), 0);
+        Lines l = split_lines(file("tavro.par"));
+        pc::con_clrscr();
+        return l;
+    }
+
+    void read_main() {
+        pc.keys("x"); // for a message's key wait
+        pc.run([] { get_parm("tavro.par", par_terminator, param_table); });
+    }
+};
+
+TEST_F(ParamsTest, DefaultMainFileLayout) {
+    EXPECT_EQ(write_main(), 0);
+    EXPECT_TRUE(pc.screen_has("FILE WRITTEN !")) << pc.screen();
+    Lines l = split_lines(file("tavro.par"));
+    ASSERT_EQ(l.size(), 51u); // 24 numeric lines, the extra line, 26 type lines
+    EXPECT_EQ(l[0], "1347567949 0__Mode_0=MIDI_OFF,_1=Get_RAM,_2=Get_ROM+RAM ");
+    EXPECT_EQ(l[12], "0          12_MIDI_0=MPU_1=C1_2=KEY_3=PCMF_4=MPU/UART   ");
+    EXPECT_EQ(l[13], "              5=SB1,_6=SB2,_7=SBASP16,_8=Media_Vision___");
+    EXPECT_EQ(l[14], "330        13_MIDI_Loc(HEX)_(normMPU=$330,SndBlstr=$330)");
+    EXPECT_EQ(l[21], "220        20_Snd_Blstr_Loc__(HEX)_ie_$220,$240...");
+    EXPECT_EQ(l[23], "10         22_Midi_Timeout_(10=1.0_sec)           ");
+    EXPECT_EQ(l[24], "0          List_Terminator                        ");
+    EXPECT_EQ(l[25], "1 66 0     Master_Table__________(set_1_to_enable)");
+    EXPECT_EQ(l[50], "0 0  0     End_of_List__(DO_NOT_CHANGE)           ");
+    EXPECT_EQ(file("tavro.par").substr(file("tavro.par").size() - 2), "\r\n");
+}
+
+TEST_F(ParamsTest, DefaultFilesReadBackAsWritten) {
+    default_main();
+    int16_t rc = -99;
+    pc.run([&] { rc = file_update(play_table, play_end_row, play_rows, "tavrop.par"); });
+    EXPECT_EQ(rc, 0);
+    Lines play = split_lines(file("tavrop.par"));
+    ASSERT_EQ(play.size(), 19u);
+    EXPECT_EQ(play[0], "70         Note_Velocity______(1_->_127)        ");
+    EXPECT_EQ(play[9], "8191       `RtShift'_On__(AT_0->127)(PB_+-_8191)");
+    // Numeric rows give only their value; type rows all three numbers.
+    for (int i = 0; i < param_rows; i++) {
+        param_table[i].value = 4444;
+        if (i >= type_row) param_table[i].min = param_table[i].max = 4444;
+    }
+    for (auto& r : play_table)
+        r.value = 4444;
+    read_main();
+    pc.run([] { get_parm("tavrop.par", play_end_row, play_table); });
+    EXPECT_TRUE(same_values(param_table, built_in.main, param_rows));
+    EXPECT_TRUE(same_values(play_table, built_in.play, play_rows));
+    EXPECT_FALSE(pc.screen_has("Defaults Will Be Used")) << pc.screen();
+    EXPECT_EQ(pc.keys_left(), 1);
+}
+
+TEST_F(ParamsTest, BuiltInDefaultsLieInsideTheirRanges) {
+    for (int i = 0; i < type_row; i++) {
+        EXPECT_GE(param_table[i].value, param_table[i].min) << "row " << i;
+        EXPECT_LE(param_table[i].value, param_table[i].max) << "row " << i;
+    }
+    EXPECT_EQ(param_table[par_midi_timeout].value, 10);
+}
+
+TEST_F(ParamsTest, MissingFileKeepsDefaults) {
+    for (auto& r : param_table)
+        r.value = 123;
+    std::memcpy(built_in.main, param_table, sizeof param_table);
+    read_main();
+    EXPECT_TRUE(pc.screen_has("No Setup file ->  tavro.par       ")) << pc.screen();
+    EXPECT_TRUE(pc.screen_has("Defaults Will Be Used!! [Any Key]")) << pc.screen();
+    EXPECT_EQ(pc.keys_left(), 0);
+    EXPECT_TRUE(same_values(param_table, built_in.main, param_rows));
+}
+
+// A malformed tavro.par: the default file changed line by line.
+struct BadFileCase {
+    const char* name;
+    std::function<void(Lines&)> change;
+    const char* message; // "" when the file reads without one
+    std::function<void(const param_rec* t, const param_rec* def)> check;
+};
+
+class BadFileTest : public ParamsTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadFileTest, MessageAndWhatWasRead) {
+    const BadFileCase& c = GetParam();
+    Lines l = default_main();
+    c.change(l);
+    pc.write_file("tavro.par", join_lines(l));
+    read_main();
+    if (*c.message == '\0') {
+        EXPECT_FALSE(pc.screen_has("Defaults Will Be Used")) << pc.screen();
+    } else {
+        EXPECT_TRUE(pc.screen_has(c.message)) << pc.screen();
+        EXPECT_TRUE(pc.screen_has("Defaults Will Be Used!! [Any Key]")) << pc.screen();
+    }
+    c.check(param_table, built_in.main);
+}
+
+// Line index of a row in the main file (the extra line follows row 12).
+int line_of(int row) {
+    return row <= 12 ? row : row + 1;
+}
+
+void set_line(Lines& l, int row, const std::string& text) {
+    l[line_of(row)] = text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFileTest,
+    ::testing::Values(
+        BadFileCase{"TerminatorNotZero",
+                    [](Lines& l) {
+                        set_line(l, 1, "5 x");
+                        set_line(l, 23, "5 List_Terminator");
+                        set_line(l, 25, "1 68 6 LFO_Shape");
+                    },
+                    "File format error (SP), file   tavro.par",
+                    [](const param_rec* t, const param_rec* d) {
+                        EXPECT_EQ(t[1].value, 5);
+                        EXPECT_EQ(t[23].value, 5);
+                        EXPECT_EQ(t[25].value, d[25].value);
+                    }},
+        BadFileCase{"EndsAfterRowTen",
+                    [](Lines& l) {
+                        set_line(l, 10, "20 timing");
+                        l.resize(11);
+                    },
+                    "File format error (SP), file   tavro.par",
+                    [](const param_rec* t, const param_rec* d) {
+                        EXPECT_EQ(t[10].value, 20);
+                        EXPECT_EQ(t[11].value, d[11].value);
+                        EXPECT_EQ(t[22].value, d[22].value);
+                    }},
+        BadFileCase{"TypeLineShort", [](Lines& l) { set_line(l, 24, "0 67 Master_Table"); },
+                    "File format error (OT), file    tavro.par",
+                    [](const param_rec* t, const param_rec* d) {
+                        EXPECT_EQ(t[24].value, 0);
+                        EXPECT_EQ(t[24].min, 67);
+                        EXPECT_EQ(t[24].max, d[24].max);
+                        EXPECT_EQ(t[25].min, d[25].min);
+                    }},
+        BadFileCase{"OneSixtySix", [](Lines& l) { set_line(l, 25, "1 66"); },
+                    "File format error (OT), file    tavro.par",
+                    [](const param_rec* t, const param_rec*) {
+                        EXPECT_EQ(t[25].value, 1);
+                        EXPECT_EQ(t[25].min, 66);
+                    }},
+        BadFileCase{"HexadecimalPort", [](Lines& l) { set_line(l, 13, "220 port"); }, "",
+                    [](const param_rec* t, const param_rec*) { EXPECT_EQ(t[13].value, 0x220); }},
+        BadFileCase{"OtherTexts",
+                    [](Lines& l) {
+                        for (auto& s : l)
+                            s = s.substr(0, s.find_last_not_of(' ') + 1);
+                        for (auto& s : l)
+                            s = s.substr(0, s.rfind(' ') + 1) + "X";
+                    },
+                    "",
+                    [](const param_rec* t, const param_rec* d) {
+                        EXPECT_TRUE(same_values(t, d, param_rows));
+                    }},
+        BadFileCase{"RowsAfterTheEndRowIgnored",
+                    [](Lines& l) {
+                        set_line(l, 30, "0 0 0 End");
+                        set_line(l, 31, "1 99 9 More");
+                    },
+                    "",
+                    [](const param_rec* t, const param_rec* d) {
+                        EXPECT_EQ(t[30].min, 0);
+                        EXPECT_EQ(t[31].min, d[31].min);
+                    }},
+        BadFileCase{"LongWordForTheExtraLine", [](Lines& l) { l[13] = std::string(5000, 'w'); }, "",
+                    [](const param_rec* t, const param_rec* d) {
+                        EXPECT_TRUE(same_values(t, d, param_rows));
+                    }},
+        BadFileCase{
+            "NotANumber", [](Lines& l) { set_line(l, 5, "abc text"); },
+            "Data Error, file   tavro.par",
+            [](const param_rec* t, const param_rec* d) { EXPECT_EQ(t[5].value, d[5].value); }},
+        BadFileCase{"MoreTypeRowsThanTheTable",
+                    [](Lines& l) {
+                        set_line(l, 49, "1 90 0 Extra");
+                        l.push_back("1 93 0 Extra");
+                        l.push_back("0 0 0 End");
+                    },
+                    "",
+                    [](const param_rec* t, const param_rec*) {
+                        EXPECT_EQ(t[par_end_row].min, 0);
+                        EXPECT_EQ(t[par_end_row].value, 0);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ParamsTest, HexRowsWriteBackInHexadecimal) {
+    Lines l = default_main();
+    set_line(l, 13, "300 port");
+    pc.write_file("tavro.par", join_lines(l));
+    read_main();
+    EXPECT_EQ(param_table[par_midi_loc].value, 0x300);
+    EXPECT_EQ(write_main(), 0);
+    EXPECT_EQ(split_lines(file("tavro.par"))[14].substr(0, 11), "300        ");
+}
+
+TEST_F(ParamsTest, ValuesFillingTheirFieldsReadBackAsWritten) {
+    param_table[par_mode].value = -2147483647 - 1;
+    param_table[type_row].value = 10;
+    param_table[type_row].min = 666;
+    param_table[type_row + 1].max = 123456;
+    std::memcpy(built_in.main, param_table, sizeof param_table);
+    EXPECT_EQ(write_main(), 0);
+    Lines l = split_lines(file("tavro.par"));
+    EXPECT_EQ(l[0].substr(0, 12), "-2147483648 ");
+    EXPECT_EQ(l[25].substr(0, 12), "10 666 0    ");
+    params_reset();
+    read_main();
+    EXPECT_TRUE(same_values(param_table, built_in.main, param_rows));
+    EXPECT_FALSE(pc.screen_has("Defaults Will Be Used")) << pc.screen();
+}
+
+TEST_F(ParamsTest, RamzoneZeroAsksFirst) {
+    pc.write_file("tavro.par", "old");
+    param_table[par_mode].value = 0;
+    pc.keys("n");
+    EXPECT_EQ(write_main(), 0);
+    EXPECT_TRUE(pc.screen_has("Ramzone = 0 (disable midi)")) << pc.screen();
+    EXPECT_TRUE(pc.screen_has("CONTINUE [N/Y]? ")) << pc.screen();
+    EXPECT_TRUE(pc.screen_has("NO ACTION TAKEN!")) << pc.screen();
+    EXPECT_EQ(file("tavro.par"), "old");
+    pc::con_clrscr();
+    pc.keys("y");
+    EXPECT_EQ(write_main(), 0);
+    EXPECT_EQ(split_lines(file("tavro.par"))[0].substr(0, 2), "0 ");
+}
+
+TEST_F(ParamsTest, PlayFileNeverAsks) {
+    play_table[0].value = 0;
+    int16_t rc = -99;
+    pc.run([&] { rc = file_update(play_table, play_end_row, play_rows, "tavrop.par"); });
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(pc.screen_has("Ramzone")) << pc.screen();
+    EXPECT_EQ(split_lines(file("tavrop.par"))[0].substr(0, 2), "0 ");
+}
+
+struct FailCase {
+    const char* name;
+    int err;
+    const char* message;
+};
+
+class FailingWriteTest : public ParamsTest, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(FailingWriteTest, OldFileStaysAndMinusTwo) {
+    const FailCase& c = GetParam();
+    pc.write_file("tavro.par", "the old file\r\n");
+    pc::inject_file_error("TAVRO.PAR", c.err, 1000);
+    EXPECT_EQ(write_main(), -2);
+    pc::inject_file_error(nullptr, 0, -1);
+    EXPECT_EQ(file("tavro.par"), "the old file\r\n");
+    EXPECT_FALSE(pc.screen_has("FILE WRITTEN !")) << pc.screen();
+    EXPECT_TRUE(pc.screen_has(c.message)) << pc.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, FailingWriteTest,
+                         ::testing::Values(FailCase{"DiskFull", ENOSPC,
+                                                    "ERROR.. CAN NOT WRITE tavro.par"},
+                                           FailCase{"DriveFault", EIO, "Disk error, drive C"},
+                                           FailCase{"ReadOnly", EROFS, "Disk error, drive C"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -165,6 +165,70 @@ TEST_F(MidiPortTest, SlotThreeGate) {
     EXPECT_EQ(mpudvr.INSTALL, 1);
 }
 
+// The gate stands before every kind's branch: nothing reaches a driver or a
+// toolkit, no report is shown and no state changes, whatever kind is in force.
+TEST_F(MidiPortTest, SlotThreeGateForEveryKind) {
+    for (int16_t kind = 0; kind <= 10; ++kind) {
+        SCOPED_TRACE(kind);
+        hpc.reset();
+        start_machine("loop", kind == kind_mpu_polled ? "330,none" : "330,2");
+        if (kind == kind_mpu || kind == kind_mpu_uart || kind == kind_mpu_polled) {
+            ASSERT_EQ(midi_open(0x330, 2, kind, 0x220, 5), 1);
+        }
+        midi_port.open_kind = kind;
+        midi_port.receive_on = 1;
+        midi_port.transmit_active = 1;
+        midi_port.sb1_toggle = 1;
+        common('w', 3, 0);
+        MidiPortState before = midi_port;
+        pc::port_trace(true);
+        pc::mpu401_clear_log();
+        int16_t put = 0, thru = 0, uart = 0, get = 0;
+        ASSERT_EQ(hpc.run([&] {
+            midi_io(1);
+            midi_io(0);
+            midi_flush();
+            uart = midi_command(0x3F);
+            thru = midi_command(0x89);
+            put = midi_put(0xF0);
+            get = midi_get();
+            midi_reset();
+        }),
+                  harness::HeadlessPc::returned);
+        EXPECT_EQ(put, 1);
+        EXPECT_EQ(uart, 1);
+        EXPECT_EQ(thru, 1);
+        EXPECT_EQ(get, -1);
+        EXPECT_TRUE(pc::port_writes().empty());
+        EXPECT_TRUE(pc::mpu401_commands().empty());
+        EXPECT_EQ(hpc.screen().find_first_not_of('\n'), std::string::npos) << hpc.screen();
+        EXPECT_EQ(midi_port.receive_on, before.receive_on);
+        EXPECT_EQ(midi_port.transmit_active, before.transmit_active);
+        EXPECT_EQ(midi_port.sb1_toggle, before.sb1_toggle);
+        EXPECT_EQ(midi_port.err, before.err);
+        EXPECT_EQ(midi_port.pcmf_setup[pcmf_setup_bytes - 1],
+                  before.pcmf_setup[pcmf_setup_bytes - 1]);
+        pc::port_trace(false);
+    }
+}
+
+// A kind that nothing serves sends nothing: put reports it, get has nothing.
+TEST_F(MidiPortTest, KindWithoutADriver) {
+    midi_port.open_kind = 10;
+    int16_t put = -1, get = 0, command = 0;
+    ASSERT_EQ(run_with_key([&] {
+                  put = midi_put(0x90);
+                  get = midi_get();
+                  command = midi_command(0x89);
+              }),
+              harness::HeadlessPc::returned);
+    EXPECT_EQ(put, 0);
+    EXPECT_EQ(get, -1);
+    EXPECT_EQ(command, 1);
+    EXPECT_TRUE(hpc.screen_has("Error# 77  prog error-no exit from midi_put sub")) << hpc.screen();
+    EXPECT_EQ(hpc.keys_left(), 0);
+}
+
 TEST_F(MidiPortTest, ThruCommandsAsTheCardSeesThem) {
     struct Case {
         int16_t slot;

@@ -74,8 +74,8 @@ TEST_P(LineTable, OpenServesAndCloseRestores) {
 
 INSTANTIATE_TEST_SUITE_P(Irq, LineTable,
                          ::testing::Values(LineCase{2, 0x0A, 0x21, 2}, LineCase{5, 0x0D, 0x21, 5},
-                                           LineCase{7, 0x0F, 0x21, 7}, LineCase{9, 0x71, 0xA1, 1},
-                                           LineCase{10, 0x72, 0xA1, 2},
+                                           LineCase{7, 0x0F, 0x21, 7}, LineCase{8, 0x70, 0xA1, 0},
+                                           LineCase{9, 0x71, 0xA1, 1}, LineCase{10, 0x72, 0xA1, 2},
                                            LineCase{15, 0x77, 0xA1, 7}),
                          [](const auto& info) { return "irq" + std::to_string(info.param.irq); });
 

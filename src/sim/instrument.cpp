@@ -53,6 +53,56 @@ std::vector<uint8_t> dir_entry(uint8_t obj_type, const StoredObject* o, uint8_t 
     return m;
 }
 
+using Replies = std::vector<std::vector<uint8_t>>;
+
+struct Request {
+    uint8_t type, obj, id;
+    uint32_t length, offset;
+    const std::vector<uint8_t>* bytes;
+};
+
+// One entry for one id (size 0 when there is none); for id 0 every object
+// of the type that answers, then an entry of id 0 that ends the list.
+Replies directory_reply(const Store& store, const Request& r) {
+    if (r.id != 0) return {dir_entry(r.obj, store_answer(store, r.obj, r.id), r.id)};
+    Replies out;
+    for (const StoredObject* o : store_directory(store, r.obj))
+        out.push_back(dir_entry(r.obj, o, 0));
+    out.push_back(dir_entry(r.obj, nullptr, 0));
+    return out;
+}
+
+Replies read_reply(const Store& store, const Request& r) {
+    const StoredObject* o = store_answer(store, r.obj, r.id);
+    uint32_t size = o ? std::min<uint32_t>(r.length, static_cast<uint32_t>(o->data.size())) : 0;
+    Replies out;
+    for (uint32_t at = 0; at < size; at += chunk_bytes) {
+        uint32_t len = std::min(chunk_bytes, size - at);
+        auto m = inst_reply(3, r.obj, r.id, len, at, header_bytes + len);
+        std::copy(o->data.begin() + at, o->data.begin() + at + len, m.begin() + header_bytes);
+        out.push_back(std::move(m));
+    }
+    out.push_back(inst_reply(3, r.obj, r.id, 0, 0));
+    return out;
+}
+
+// The host sends the low 15 bits of a chunk's length; the bytes that came are what is written.
+Replies write_reply(Store& store, const Request& r) {
+    const std::vector<uint8_t>& req = *r.bytes;
+    uint32_t len = r.length & 0x7FFF;
+    uint32_t have =
+        req.size() > header_bytes ? static_cast<uint32_t>(req.size() - header_bytes) : 0;
+    if (!store_write(store, r.obj, r.id, r.offset, req.data() + header_bytes, std::min(len, have)))
+        return {};
+    return {inst_reply(7, r.obj, r.id, 0, 0)};
+}
+
+Replies delete_reply(Store& store, const Request& r) {
+    const StoredObject* o = store_remove(store, r.obj, r.id);
+    if (!o) return {inst_reply(9, r.obj, r.id, 0, 0)};
+    return {inst_reply(9, r.obj, r.id, static_cast<uint32_t>(o->data.size()), o->zone)};
+}
+
 bool take_one(int& counter) {
     if (counter <= 0) return false;
     counter--;
@@ -216,48 +266,24 @@ void Instrument::data_packet(uint64_t us) {
 
 void Instrument::object_message(const std::vector<uint8_t>& req, bool resent, uint64_t us) {
     if (req.size() < 4 || req[0] != inst_lead) return;
-    uint8_t type = req[1], obj = req[2], id = req[3];
-    uint32_t length = get_be32(req, 4), offset = get_be32(req, 8);
-    std::vector<std::vector<uint8_t>> out;
-    switch (type) {
+    Request r{req[1], req[2], req[3], get_be32(req, 4), get_be32(req, 8), &req};
+    Replies out;
+    switch (r.type) {
     case 0:
-        if (id != 0) {
-            out.push_back(dir_entry(obj, store_answer(store, obj, id), id));
-            break;
-        }
-        for (const StoredObject* o : store_directory(store, obj))
-            out.push_back(dir_entry(obj, o, 0));
-        out.push_back(dir_entry(obj, nullptr, 0));
+        out = directory_reply(store, r);
         break;
-    case 2: {
-        const StoredObject* o = store_answer(store, obj, id);
-        uint32_t size = o ? std::min<uint32_t>(length, static_cast<uint32_t>(o->data.size())) : 0;
-        for (uint32_t at = 0; at < size; at += chunk_bytes) {
-            uint32_t len = std::min(chunk_bytes, size - at);
-            auto m = inst_reply(3, obj, id, len, at, header_bytes + len);
-            std::copy(o->data.begin() + at, o->data.begin() + at + len, m.begin() + header_bytes);
-            out.push_back(std::move(m));
-        }
-        out.push_back(inst_reply(3, obj, id, 0, 0));
+    case 2:
+        out = read_reply(store, r);
         break;
-    }
     case 4:
-        out.push_back(inst_reply(5, obj, id, store_create(store, obj, id, length), 0));
+        out.push_back(inst_reply(5, r.obj, r.id, store_create(store, r.obj, r.id, r.length), 0));
         break;
-    case 6: {
-        uint32_t len = length & 0x7FFF;
-        uint32_t have =
-            req.size() > header_bytes ? static_cast<uint32_t>(req.size() - header_bytes) : 0;
-        if (store_write(store, obj, id, offset, req.data() + header_bytes, std::min(len, have)))
-            out.push_back(inst_reply(7, obj, id, 0, 0));
+    case 6:
+        out = write_reply(store, r);
         break;
-    }
-    case 8: {
-        const StoredObject* o = store_remove(store, obj, id);
-        out.push_back(o ? inst_reply(9, obj, id, static_cast<uint32_t>(o->data.size()), o->zone)
-                        : inst_reply(9, obj, id, 0, 0));
+    case 8:
+        out = delete_reply(store, r);
         break;
-    }
     default:
         return;
     }

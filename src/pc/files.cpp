@@ -6,6 +6,7 @@
 #include "pc/printer.h"
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -400,7 +401,8 @@ int dos_fprintf(DosFile* f, const char* fmt, ...) {
 }
 
 // "%ld": blanks skipped, an optional sign, digits; the byte after the number
-// stays to be read. 1 read, 0 no number there, EOF at the end.
+// stays to be read. 1 read, 0 no number there, EOF at the end. A number out of
+// range stands at LONG_MAX or LONG_MIN, as strtol gives it.
 int dos_fscanf_long(DosFile* f, long* v) {
     if (!f) return EOF;
     int c;
@@ -413,15 +415,17 @@ int dos_fscanf_long(DosFile* f, long* v) {
         neg = c == '-';
         c = get_byte(f);
     }
+    const unsigned long limit = neg ? (unsigned long)LONG_MAX + 1 : (unsigned long)LONG_MAX;
     unsigned long val = 0;
     while (c != EOF && c >= '0' && c <= '9') {
-        val = val * 10 + (unsigned long)(c - '0');
+        unsigned long digit = (unsigned long)(c - '0');
+        val = val > (limit - digit) / 10 ? limit : val * 10 + digit;
         any = true;
         c = get_byte(f);
     }
     if (c != EOF) unget_byte(f);
     if (!any) return 0;
-    *v = neg ? -(long)val : (long)val;
+    *v = !neg ? (long)val : val == limit ? LONG_MIN : -(long)val;
     return 1;
 }
 

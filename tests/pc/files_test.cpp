@@ -4,6 +4,7 @@
 #include "pc/config.h"
 #include "pc/files.h"
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -259,6 +260,29 @@ TEST_F(FilesTest, NumbersSeekAndTell) {
     EXPECT_EQ(pc::dos_fgetc(f), 'c');
     pc::dos_fclose(f);
     EXPECT_EQ(pc_.read_file("RW.BIN"), "aXcdef");
+}
+
+// A number too long for a long stands at its limit, and all its digits are read.
+TEST_F(FilesTest, NumbersOutOfRangeStandAtTheLimit) {
+    struct Case {
+        const char* text;
+        long value;
+    } cases[] = {
+        {"9223372036854775807 5", LONG_MAX},   {"9223372036854775808 5", LONG_MAX},
+        {"-9223372036854775807 5", -LONG_MAX}, {"-9223372036854775808 5", LONG_MIN},
+        {"-9223372036854775809 5", LONG_MIN},  {"99999999999999999999999999 5", LONG_MAX},
+    };
+    for (const Case& c : cases) {
+        pc_.write_file("BIG.TXT", c.text);
+        pc::DosFile* f = pc::dos_fopen("BIG.TXT", "r");
+        ASSERT_NE(f, nullptr);
+        long v = 0;
+        EXPECT_EQ(pc::dos_fscanf_long(f, &v), 1) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+        EXPECT_EQ(pc::dos_fscanf_long(f, &v), 1) << c.text;
+        EXPECT_EQ(v, 5) << c.text;
+        pc::dos_fclose(f);
+    }
 }
 
 TEST_F(FilesTest, RemoveAndRename) {

@@ -245,10 +245,25 @@ TEST_F(MadrigoRun, HeaderLongerThanSixIsSkipped) {
 }
 
 TEST_F(MadrigoRun, InputNamesAndMissingFile) {
-    put_file("SONG.MID", cat({midi_header(0, 1, 96), midi_track(end_of_track)}));
-    EXPECT_EQ(run(input_keys("nope") + "\r"), 0);
-    EXPECT_TRUE(shown("File nope.MID does not exist")) << lines();
-    EXPECT_TRUE(shown("Any key to abort")) << lines();
+    // ".MID" is added only to a name without any '.' and shorter than 24.
+    struct {
+        const char* typed;
+        const char* opened;
+    } names[] = {
+        {"nope", "nope.MID"},
+        {"..\\song", "..\\song"},
+        {"abcdefghijklmnopqrstuvw", "abcdefghijklmnopqrstuvw.MID"},
+        {"abcdefghijklmnopqrstuvwx", "abcdefghijklmnopqrstuvwx"},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.typed);
+        SetUp();
+        put_file("SONG.MID", cat({midi_header(0, 1, 96), midi_track(end_of_track)}));
+        EXPECT_EQ(run(input_keys(n.typed) + "\r"), 0);
+        EXPECT_TRUE(shown(std::string("File ") + n.opened + " does not exist")) << lines();
+        EXPECT_TRUE(shown("Any key to abort")) << lines();
+        TearDown();
+    }
 
     // An empty name asks again; a name with a '.' is taken as typed.
     SetUp();

@@ -6,8 +6,11 @@
 #include <cctype>
 
 #include "device/connect.h"
+#include "objects/copy.h"
+#include "objects/more.h"
 #include "objects/objfile.h"
 #include "objects/objstore.h"
+#include "objects/select.h"
 #include "pc/console.h"
 #include "shell/edition.h"
 #include "shell/input.h"
@@ -252,9 +255,14 @@ void more_device_objects() {
         return;
     }
     popup(31, 10, 80, 20);
+    // A renumbered object that the instrument would not take goes to memory.
+    if (!shell.memory_filled) shell.memory_root = nullptr;
+    more_state.rescue_root = &shell.memory_root;
     if (mod_menu(&shell.dev_dir, &shell.device_id, host_id, param_table, shell.device_info,
                  shell.Ramzone) != 0)
         press_any_key();
+    more_state.rescue_root = nullptr;
+    if (shell.memory_root) shell.memory_filled = 1;
     if (!shell.dev_dir) set_open(0); // device_id and device_info stay
     win_off(popup_level);
 }

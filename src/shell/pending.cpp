@@ -20,22 +20,3 @@ PLACEHOLDER int16_t utility(int16_t, int16_t*, int16_t, mem_obj*, int16_t, int16
                             uint8_t*, int16_t*, param_rec*, int32_t) {
     return 0;
 }
-
-PLACEHOLDER int16_t copy_dev_obj(chain_link*, chain_link**, mem_obj*, int16_t, int16_t*, int16_t,
-                                 const uint8_t*, int32_t) {
-    return -3;
-}
-PLACEHOLDER int16_t copy_mem_obj(chain_link**, chain_link*, mem_obj*, int16_t, int16_t*, int16_t,
-                                 const uint8_t*, int32_t) {
-    return -3;
-}
-PLACEHOLDER int16_t load_file_obj(int16_t, chain_link**, mem_obj*, int16_t, char*, const uint8_t*,
-                                  int32_t, param_rec*) {
-    return -1;
-}
-PLACEHOLDER int16_t sel_obj(chain_link*, int16_t, int16_t, int16_t, int16_t, int16_t*) {
-    return -1;
-}
-PLACEHOLDER int16_t mod_menu(chain_link**, int16_t*, int16_t, param_rec*, const uint8_t*, int32_t) {
-    return 0;
-}

@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 
-struct chain_link;
 struct mem_obj;
 struct param_rec;
 
@@ -17,18 +16,3 @@ int16_t panel(int16_t level, int16_t* device_id, int16_t host_id, mem_obj* objec
 int16_t utility(int16_t level, int16_t* device_id, int16_t host_id, mem_obj* object_buffer,
                 int16_t obj_size, int16_t bufsize, int16_t thru, uint8_t* device_info,
                 int16_t* changed, param_rec* table, int32_t Ramzone);
-
-// Copying, object files, selection and MORE.
-int16_t copy_dev_obj(chain_link* dev_dir, chain_link** memory_root, mem_obj* buffer,
-                     int16_t bufsize, int16_t* device_id, int16_t host_id,
-                     const uint8_t* device_info, int32_t Ramzone);
-int16_t copy_mem_obj(chain_link** dev_dir, chain_link* memory_root, mem_obj* buffer,
-                     int16_t bufsize, int16_t* device_id, int16_t host_id,
-                     const uint8_t* device_info, int32_t Ramzone);
-int16_t load_file_obj(int16_t level, chain_link** memory_root, mem_obj* buffer, int16_t bufsize,
-                      char* file_name, const uint8_t* device_info, int32_t Ramzone,
-                      param_rec* table);
-int16_t sel_obj(chain_link* root, int16_t list, int16_t back, int16_t text, int16_t selected,
-                int16_t* first_line);
-int16_t mod_menu(chain_link** root, int16_t* device_id, int16_t host_id, param_rec* table,
-                 const uint8_t* device_info, int32_t Ramzone);

@@ -312,6 +312,8 @@ int16_t run_dialog(const param_rec* table, const char* pattern, char* result) {
         } else if (ext && k == pc::scan::pgup) {
             dlg.list_mode = false;
         } else if (ext && k == pc::scan::f1) {
+            dlg.path[0] = derive_anew;
+            dlg.criteria[0] = derive_anew;
             derive(pattern);
             dlg.list_mode = false;
             if ((rc = refresh(table)) != 0) return rc;

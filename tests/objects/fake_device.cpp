@@ -38,6 +38,9 @@ __attribute__((weak)) int16_t get_ob(int16_t, int16_t, mem_obj* buffer, int16_t 
     return int16_t(d.size());
 }
 
-__attribute__((weak)) int16_t del_ob(int16_t, int16_t, int16_t, int16_t, const uint8_t*) {
-    return 0;
+__attribute__((weak)) int16_t del_ob(int16_t, int16_t, int16_t type, int16_t id, const uint8_t*) {
+    ++fake_device.dels;
+    fake_device.del_type = type;
+    fake_device.del_id = id;
+    return fake_device.del_result;
 }

@@ -16,6 +16,9 @@ struct FakeDevice {
     std::string get_image;
     int gets = 0;
     bool starve_heap_after_put = false; // the list append then fails
+    int16_t del_result = 0;             // 1234: another zone's object answers afterwards
+    int dels = 0;
+    int16_t del_type = 0, del_id = 0;
 };
 extern FakeDevice fake_device;
 

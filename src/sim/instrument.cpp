@@ -3,6 +3,7 @@
 #include "sim/codec.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace sim {
 
@@ -306,7 +307,12 @@ void Instrument::host_ack(bool nak, uint8_t seq, uint64_t us) {
     ReplyStream& s = stream;
     const size_t size = s.payloads.size();
     if (size == 0) return;
-    const size_t i = static_cast<size_t>((seq - s.base) & 0x7F); // the packet the host means
+    // The packet the host means, counted from the one outstanding: numbers
+    // repeat every 128 packets, and a reply may be longer than that.
+    int ahead = (seq - s.base - static_cast<int>(s.acked)) & 0x7F;
+    if (ahead >= 64) ahead -= 128;
+    const long at = static_cast<long>(s.acked) + ahead;
+    const size_t i = at < 0 ? SIZE_MAX : static_cast<size_t>(at);
     if (!nak) {
         if (s.acked < size && i == s.acked && ++s.acked < size) send_stream_packet(us);
         return;

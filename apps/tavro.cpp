@@ -1,5 +1,6 @@
 // TAVRO on the live PC, with the simulated instrument at the far end of the
-// MIDI wire (pc.cfg may name another far end). The command line is not used.
+// MIDI wire, holding its default bank (pc.cfg may name another far end).
+// The command line is not used.
 #include "editions/editions.h"
 #include "pc/pc.h"
 #include "pc/process.h"
@@ -9,6 +10,7 @@
 int main() {
     if (!pc::boot_live()) return 1;
     static sim::Instrument instrument;
+    sim::store_default_bank(instrument.store, instrument.settings.device_id);
     sim::attach_to_wire(instrument);
     pc::dos_exit(tavro_main(tavro_edition));
 }

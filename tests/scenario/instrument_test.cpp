@@ -69,6 +69,34 @@ TEST_F(Instrument, OnlyTheInterfaceRowsOfNewReopenTheInterface) {
     EXPECT_FALSE(shown("All MIDI operations are disabled!"));
 }
 
+TEST_F(Instrument, ExpdKbdOpensTheInstrumentListsItsObjectsAndClosesIt) {
+    midi_on();
+    pc.keys(" \r0\r");
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    EXPECT_TRUE(shown("Searching for type"));
+    EXPECT_EQ(pc.row(2).substr(31, 8), " CLOSE  ");
+    EXPECT_EQ(pc.row(3).substr(3, 24), "      DEVICE ID   0     ");
+    EXPECT_EQ(pc.row(5).substr(0, 8), "*MT  16 ");
+    // The display box shows the instrument's display; the RAM bar its RAM.
+    EXPECT_EQ(pc.row(12).substr(31, 4), "PLAY");
+    EXPECT_EQ(uint8_t(pc.row(15)[31]), 0xB2);
+    // The cursor went to SELECT.
+    EXPECT_NE(pc.attr(39, 4), pc.attr(39, 6));
+
+    restart();
+    midi_on();
+    pc.keys(" \r0\rey");
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    EXPECT_EQ(showings("ARE YOU SURE [N/Y]"), 1);
+    EXPECT_EQ(pc.row(2).substr(31, 8), "  OPEN  ");
+    EXPECT_EQ(pc.row(3).substr(3, 24), std::string(24, ' '));
+    EXPECT_EQ(pc.row(15).substr(31, 18), std::string(18, '-'));
+    EXPECT_EQ(shell.device_id, -1);
+    EXPECT_EQ(shell.dev_dir, nullptr);
+    EXPECT_EQ(shell.device_info[0], 0);
+    EXPECT_EQ(shell.device_info[6], 5); // the setup version stays
+}
+
 TEST_F(Instrument, AnIdAbove127ConnectsWithoutTheIdentityRequest) {
     // The handshake asks for the identity itself; only the connection's own
     // request is left out.

@@ -106,6 +106,7 @@ static void reset_modules() {
 
 void Scenario::SetUp() {
     copy_data_files(pc);
+    sim::store_default_bank(instrument.store, instrument.settings.device_id);
     sim::attach_to_wire(instrument);
     frames.clear();
 }
@@ -113,6 +114,7 @@ void Scenario::SetUp() {
 void Scenario::restart() {
     pc.reset();
     instrument.reset();
+    sim::store_default_bank(instrument.store, instrument.settings.device_id);
     sim::attach_to_wire(instrument);
 }
 

@@ -97,6 +97,21 @@ TEST_F(Instrument, ExpdKbdOpensTheInstrumentListsItsObjectsAndClosesIt) {
     EXPECT_EQ(shell.device_info[6], 5); // the setup version stays
 }
 
+TEST_F(Instrument, SelectedDeviceObjectsCopyIntoTheMemoryList) {
+    midi_on();
+    pc.keys(" \r0\r"); // open: the cursor goes to SELECT
+    pc.keys("\rd");
+    pc.ext(pc::scan::down);
+    pc.ext(pc::scan::right); // the Program List
+    pc.keys("\rcd");
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    EXPECT_EQ(showings(" [D] ==> Dev to Mem"), 1);
+    EXPECT_EQ(pc.row(5).substr(50, 8), " PL   1 ");
+    EXPECT_EQ(pc.row(6).substr(50, 29), std::string(29, ' '));
+    EXPECT_EQ(shell.memory_filled, 1);
+    EXPECT_EQ(shell.buffer_object_size, 154);
+}
+
 TEST_F(Instrument, AnIdAbove127ConnectsWithoutTheIdentityRequest) {
     // The handshake asks for the identity itself; only the connection's own
     // request is left out.

@@ -55,6 +55,7 @@ struct ClockState {
     uint64_t seq = 0;
     bool in_service = false;
     uint64_t activity = 0;
+    uint64_t busy = 0; // activity without the device polls
     int passive_run = 0;
     uint64_t idle_start = 0;
     uint64_t points_since_key = 0;
@@ -170,6 +171,7 @@ void end_if_idle_since(uint64_t since) {
 
 void activity() {
     clk.activity++;
+    clk.busy++;
     clk.passive_run = 0;
     clk.last_busy_us = now_us();
 }
@@ -215,6 +217,13 @@ int clock_passive_run() {
 }
 uint64_t clock_activity_serial() {
     return clk.activity;
+}
+uint64_t clock_busy_serial() {
+    return clk.busy;
+}
+
+void clock_live_passive_wait() {
+    if (!clk.virt && clk.passive_run >= passive_polls_before_idle) clock_idle_step();
 }
 
 void clock_idle_step() {

@@ -22,6 +22,12 @@ void clock_poll_point();
 int clock_passive_run();
 // Grows at every activity, so a poller can tell whether anything happened.
 uint64_t clock_activity_serial();
+// Grows at every activity but device polls: a live wait loop that only
+// looks at ports and keys is still waiting, and sleeps.
+uint64_t clock_busy_serial();
+// Live only: the third passive poll in a row and every one after it sleep
+// like an idle step (a shift-state read repeated in a loop).
+void clock_live_passive_wait();
 // Live: sleep in poll() up to a millisecond; virtual: jump to the next
 // timed event or tick. Ends the run with ScriptEnd when the program has idled
 // past every time-out with the script spent.

@@ -69,8 +69,10 @@ uint16_t pop_word() {
 }
 
 // One more empty key test; true when the program counts as idle waiting.
+// Device polls count as something happening for the script, so that keys are
+// not released into a transfer; the live PC sleeps through them.
 bool idle_tester() {
-    uint64_t serial = clock_activity_serial();
+    uint64_t serial = is_headless() ? clock_activity_serial() : clock_busy_serial();
     if (serial != kb.activity_seen) {
         kb.activity_seen = serial;
         kb.empty_tests = 0;
@@ -170,6 +172,7 @@ void key_flush() {
 
 uint8_t key_shift_state() {
     keyboard_service();
+    clock_live_passive_wait();
     return kb.shift;
 }
 

@@ -14,6 +14,7 @@
 #include "pc/keyboard_internal.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/pc_internal.h"
 #include "pc/terminal.h"
 
 namespace pc {
@@ -69,6 +70,10 @@ void reset() {
 
 bool is_headless() {
     return pcs.headless;
+}
+
+void set_headless(bool headless) {
+    pcs.headless = headless;
 }
 
 void suspend_terminal() {

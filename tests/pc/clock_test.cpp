@@ -9,6 +9,9 @@
 #include "harness/headless_pc.h"
 #include "pc/clock.h"
 #include "pc/clock_internal.h"
+#include "pc/keyboard.h"
+#include "pc/pc_internal.h"
+#include "pc/ports.h"
 
 namespace {
 
@@ -153,6 +156,42 @@ TEST(LiveClockTest, WaitsSleep) {
     pc::clock_reset(true);
     EXPECT_GE(real_ms, 160.0);
     EXPECT_LT(cpu_ms, real_ms / 4) << "the waits spun";
+}
+
+// Wait loops of the live PC sleep in poll() instead of spinning, whatever
+// else they look at on each turn.
+TEST(LiveClockTest, WaitLoopsSleep) {
+    struct Case {
+        const char* name;
+        void (*turn)();
+    };
+    const Case cases[] = {
+        {"key tests", [] { pc::key_hit(); }},
+        {"key tests between port reads",
+         [] {
+             pc::port_in(0x331);
+             pc::key_hit();
+         }},
+        {"tick reads between port reads",
+         [] {
+             pc::port_in(0x331);
+             pc::bios_ticks();
+         }},
+        {"shift-state reads", [] { pc::key_shift_state(); }},
+    };
+    harness::HeadlessPc hpc;
+    pc::set_headless(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pc::clock_reset(false);
+        std::clock_t cpu0 = std::clock();
+        while (pc::now_us() < 100'000)
+            c.turn();
+        double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+        EXPECT_LT(cpu_ms, 25.0) << "the loop spun";
+    }
+    pc::set_headless(true);
+    hpc.reset();
 }
 
 } // namespace

@@ -333,10 +333,14 @@ void change_device_object(MoreRun& m, mem_obj* b, int16_t size) {
     }
     int16_t w =
         put_ob(m.device_id, m.host_id, b->dir.data, size, m.sel->type, m.new_id, m.device_info);
-    if (w != 0) {
-        if (m.key == 'I') return rescue_renumbered(m, b);
-        return finish(m, out_refused, "\a\r\n Expander load/save Error");
+    if (w != 0 && m.key == 'I') {
+        // The old id is gone from the instrument: so is its entry.
+        int16_t status = list_only;
+        m.root = del_main_link(m.root, link_of(m.root, m.sel), m.device_id, m.host_id, &status,
+                               m.device_info, m.Ramzone);
+        return rescue_renumbered(m, b);
     }
+    if (w != 0) return finish(m, out_refused, "\a\r\n Expander load/save Error");
     m.sel->id = m.new_id;
     m.sel->size = size;
     std::memcpy(m.sel->name, b->dir.name, obj_name_size);

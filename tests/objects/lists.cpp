@@ -88,6 +88,7 @@ void ListTest::TearDown() {
 }
 
 void ListTest::run(const std::function<void()>& body) {
+    pc::con_clrscr(); // nothing of an earlier run counts as shown
     screens.clear();
     pc::add_service_hook(watch);
     pc.run(body);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harness/headless_pc.h"
+#include "shell/script_keys.h"
 #include "pc/console.h"
 #include "pc/files.h"
 #include "pc/headless.h"
@@ -45,14 +46,7 @@ class FileDialogTest : public ::testing::Test {
         win_on(0, 1, 1, 80, 25, 1, 14);
     }
 
-    void script(const std::vector<int>& keys) {
-        for (int k : keys) {
-            if (k >= 256)
-                pc.ext(k >> 8);
-            else
-                pc.key(k);
-        }
-    }
+    void script(const std::vector<int>& keys) { keyscript::script(pc, keys); }
 
     struct Outcome {
         int status;
@@ -76,14 +70,8 @@ class FileDialogTest : public ::testing::Test {
     }
 };
 
-std::vector<int> typed(const std::string& s) {
-    return std::vector<int>(s.begin(), s.end());
-}
-
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using keyscript::operator+;
+using keyscript::typed;
 
 TEST_F(FileDialogTest, ShowsTheCriteriaAndTheMatchingFiles) {
     Outcome o = dialog({});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harness/headless_pc.h"
+#include "shell/script_keys.h"
 #include "pc/console.h"
 #include "pc/headless.h"
 #include "pc/keyboard.h"
@@ -27,27 +28,16 @@ class InputTest : public ::testing::Test {
         pc::con_clrscr();
     }
 
-    void script(const std::vector<int>& keys) {
-        for (int k : keys) {
-            if (k >= 256)
-                pc.ext(k >> 8);
-            else
-                pc.key(k);
-        }
-    }
+    void script(const std::vector<int>& keys) { keyscript::script(pc, keys); }
 
     // Row 1 as typed, the row the cursor ended on, and the text of row 2 on.
     std::string echo() { return pc.row_trimmed(1); }
     int cursor_row() { return pc::con_wherey(); }
 };
 
+using keyscript::operator+;
 std::vector<int> keys(const std::string& s) {
-    return std::vector<int>(s.begin(), s.end());
-}
-
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
+    return keyscript::typed(s);
 }
 
 const std::vector<int> esc = {27};

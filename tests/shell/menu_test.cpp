@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harness/headless_pc.h"
+#include "shell/script_keys.h"
 #include "pc/console.h"
 #include "pc/headless.h"
 #include "pc/keyboard.h"
@@ -43,15 +44,7 @@ class MenuTest : public ::testing::Test {
         pc::con_clrscr();
     }
 
-    // Keys: an ASCII code, or pc::ext_key(scan).
-    void script(const std::vector<int>& keys) {
-        for (int k : keys) {
-            if (k >= 256)
-                pc.ext(k >> 8);
-            else
-                pc.key(k);
-        }
-    }
+    void script(const std::vector<int>& keys) { keyscript::script(pc, keys); }
 
     int16_t run_menu(int16_t cursor, const std::vector<int>& keys) {
         script(keys);

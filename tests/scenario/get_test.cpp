@@ -1,8 +1,10 @@
-// GET on the main screen: whatever the load's result, the memory list shows
-// the objects it holds.
+// GET and PUT on the main screen: whatever the load's result, the memory list
+// shows the objects it holds; PUT saves them all.
 #include "scenario/scenario.h"
 
 #include <cstring>
+
+#include "shell/main.h"
 
 namespace {
 
@@ -60,6 +62,23 @@ TEST_F(Scenario, AWholeGetFillsTheListAndNamesTheFile) {
     EXPECT_EQ(pc.row(6).substr(50, 8), "-Pr   2 ");
     EXPECT_NE(pc.row(3).find("C:\\BANK"), std::string::npos);
     EXPECT_EQ(pc.row(3).find(".TAV"), std::string::npos);
+}
+
+TEST_F(Scenario, PutSavesTheMemoryListUnderTheNameChosen) {
+    midi_off();
+    pc.write_file("BANK.TAV", tav_object(80, 1, "Piano One", 40) +
+                                  tav_object(80, 2, "Piano Two", 40) + std::string(8, '\0'));
+    pc.keys(" gBANK\r");
+    pc.keys("pOUT\r\r\r"); // the name, then two empty lines of file information
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    EXPECT_TRUE(shown("SAVE ALL MEMORY OBJECT(S) TO A FILE"));
+    std::string out = pc.read_file("OUT.TAV");
+    ASSERT_FALSE(out.empty());
+    EXPECT_NE(out.find("Piano Two"), std::string::npos);
+    // The name is taken; the screen is kept after a save, so it shows at the
+    // next repaint.
+    EXPECT_STREQ(shell.open_file_name, "C:\\OUT.TAV");
+    EXPECT_NE(pc.row(3).find("C:\\BANK"), std::string::npos);
 }
 
 } // namespace

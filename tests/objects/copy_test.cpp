@@ -13,9 +13,6 @@ using namespace objtest;
 
 namespace {
 
-constexpr uint32_t rom = 0x50524F4D;
-const uint8_t info[8] = {0x64, 0, 0, 0, 0, 1, 5, 0};
-
 class CopyTest : public ListTest {
   protected:
     int16_t device_id = 5;

@@ -11,6 +11,10 @@
 
 namespace objtest {
 
+constexpr uint32_t rom = 0x50524F4D; // a ROM zone of the instrument
+// An identified instrument of setup version 5.
+constexpr uint8_t info[8] = {0x64, 0, 0, 0, 0, 1, 5, 0};
+
 struct DevEntry {
     int type, id, size;
     uint32_t zone;

@@ -56,18 +56,18 @@ void connect_failure(bool loop_test, int16_t code) {
 }
 
 // The exchange of con_px between switching the input on and off.
-int16_t connect(int16_t device_id, int16_t host, uint8_t* device_info) {
+int16_t connect(int16_t device_id, int32_t host, uint8_t* device_info) {
     bool loop_test = device_id < 0;
     bool no_request = device_id > highest_sx_id;
-    int16_t id = loop_test    ? static_cast<int16_t>(-device_id)
-                 : no_request ? static_cast<int16_t>(device_id - 128)
-                              : device_id;
-    if (id > highest_sx_id) {
+    int32_t used = loop_test ? -int32_t{device_id} : no_request ? device_id - 128 : device_id;
+    if (used > highest_sx_id || host > highest_sx_id) {
         // no System Exclusive message can carry it
-        pc::con_printf("\aCONNECT FAIL - ID %d above 127\r\n", id);
+        pc::con_printf("\aCONNECT FAIL - ID %ld above 127\r\n",
+                       static_cast<long>(host > highest_sx_id ? host : used));
         cdelay(1500);
         return connect_bad_id;
     }
+    auto id = static_cast<int16_t>(used);
     uint8_t request[6] = {0xF0, 0x7E, static_cast<uint8_t>(id), 0x06, 0x01, 0xF7};
     uint8_t reply[identity_size] = {};
     for (int16_t t = 1; t <= tries; t++) {
@@ -109,7 +109,7 @@ int16_t connect(int16_t device_id, int16_t host, uint8_t* device_info) {
         }
         break; // the handshake checks the reply to its own request
     }
-    int16_t rc = sync_up(id, host, transfer_size);
+    int16_t rc = sync_up(id, static_cast<int16_t>(host), transfer_size);
     if (rc != 0) return rc == -1 ? -1 : static_cast<int16_t>(rc - connect_offset);
     pc::con_clrscr();
     std::memcpy(device_info, reply + info_at, device_info_bytes);
@@ -146,7 +146,7 @@ int16_t con_px(int16_t device_id, int16_t host_id, uint8_t* device_info) {
     common('w', expander_slot, 1);
     if (kind() != kind_sb1) midi_io(1);
     midi_command(mpu_uart_mode);
-    int16_t host = static_cast<int16_t>(host_id < 0 ? -host_id : host_id);
+    int32_t host = host_id < 0 ? -int32_t{host_id} : host_id;
     int16_t rc = connect(device_id, host, device_info);
     if (rc == 0 && host_id > 0) {
         pc::con_puts("\n\rDevice Connected\n\r");

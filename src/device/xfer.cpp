@@ -171,7 +171,7 @@ int16_t sync_up(int16_t device_id, int16_t host_id, int16_t size) {
 int16_t xfer_setup(int16_t device_id, int16_t host_id, int16_t size) {
     if (size == xfer_free_mode) return free_buffer();
     if (!id_fits(device_id) || !id_fits(host_id)) {
-        pc::con_printf("xfer_setup: SysEx ID %d/%d above 127\r\n", device_id, host_id);
+        pc::con_printf("xfer_setup: SysEx ID %d/%d not 0 to 127\r\n", device_id, host_id);
         cdelay(1500);
         return xfer_bad_id;
     }

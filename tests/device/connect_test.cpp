@@ -55,11 +55,15 @@ TEST_F(ConnectTest, IdAbove127ConnectsWithoutTheIdentityRequest) {
 }
 
 TEST_F(ConnectTest, IdThatNoMessageCanCarryIsRefused) {
-    for (int16_t id : {300, -200}) {
-        EXPECT_EQ(connect(id), connect_bad_id) << id;
+    struct Case {
+        int16_t id, host;
+    } cases[] = {{300, -69}, {-200, -69}, {-32768, -69}, {0, 200}, {0, -32768}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(connect(c.id, c.host), connect_bad_id) << c.id << " " << c.host;
         advance_us(100000);
-        EXPECT_TRUE(inst.log.empty()) << id;
+        EXPECT_TRUE(inst.log.empty()) << c.id << " " << c.host;
         EXPECT_EQ(info_bytes(), Bytes(8, 9));
+        EXPECT_EQ(common('r', 3, 0), 0);
     }
 }
 
@@ -70,6 +74,31 @@ TEST_F(ConnectTest, LoopTest) {
     EXPECT_TRUE(screen_has("Loop Test PASSED: 5 out")) << hpc.screen();
     EXPECT_TRUE(screen_has("                  5  in"));
     EXPECT_EQ(info_bytes(), Bytes(8, 9));
+}
+
+TEST_F(ConnectTest, LoopTestRefusedOnAnSb1) {
+    common('w', 269, kind_sb1);
+    int16_t r = connect(-5);
+    EXPECT_NE(r, 0);
+    EXPECT_NE(r, -1) << "not taken for the operator's Esc";
+    EXPECT_TRUE(screen_has("Loop Test Will Not Work")) << hpc.screen();
+    EXPECT_TRUE(screen_has("on SBC 1.0 Cards"));
+    advance_us(100000);
+    EXPECT_TRUE(inst.log.empty()) << "no request sent";
+    EXPECT_EQ(common('r', 3, 0), 0);
+}
+
+// Both end with the input off and slot 3 back at 0, whatever the path.
+TEST_F(ConnectTest, InputIsOffAfterwards) {
+    ASSERT_EQ(connect(0), 0);
+    EXPECT_EQ(mpudvr.SLIH_RTN, mcc_noslih);
+    common('w', 3, 1);
+    ASSERT_EQ(display(0, "+"), 0);
+    EXPECT_EQ(mpudvr.SLIH_RTN, mcc_noslih);
+    AnsweringPeer silent;
+    start("peer", &silent);
+    EXPECT_EQ(connect(0), -333);
+    EXPECT_EQ(mpudvr.SLIH_RTN, mcc_noslih);
 }
 
 TEST_F(ConnectTest, NoInstrument) {

@@ -1,6 +1,7 @@
 // Object messages against the simulated instrument: what is sent, resends,
 // NAKs, and the texts of the failure codes.
 #include "device_fixture.h"
+#include "pc/memory.h"
 
 namespace {
 
@@ -196,4 +197,20 @@ TEST_F(InstMsgTest, ReportTexts) {
     EXPECT_TRUE(screen_has("Operator Abort!"));
     EXPECT_GT(hpc.bells(), bells);
     EXPECT_GE(pc::now_us() - t0, 1500000u);
+}
+
+// The write chunk's copy lives only during its inst_msg, also when it fails.
+TEST_F(InstMsgTest, WriteChunkCopyIsFreedOnEveryPath) {
+    uint8_t data[300] = {};
+    uint32_t before = pc::near_free_space();
+    ASSERT_EQ(send(im_write_chunk, 80, 9, 116, 0, data), 0);
+    EXPECT_EQ(pc::near_free_space(), before);
+    inst.faults.drop_acks = 4;
+    inst.faults.drop_packets = 4;
+    EXPECT_EQ(send(im_write_chunk, 80, 9, 116, 0, data), -133);
+    EXPECT_EQ(pc::near_free_space(), before);
+    size_t sent = received(sim::MsgKind::packet).size();
+    pc::set_near_budget(0);
+    EXPECT_EQ(send(im_write_chunk, 80, 9, 116, 0, data), -107);
+    EXPECT_EQ(received(sim::MsgKind::packet).size(), sent) << "nothing sent without the copy";
 }

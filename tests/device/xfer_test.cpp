@@ -1,5 +1,6 @@
 // Transfers: opening, the handshake and its failures, closing, the spinner.
 #include "device_fixture.h"
+#include "pc/memory.h"
 
 namespace {
 
@@ -148,4 +149,24 @@ TEST_F(XferTest, IdAbove127IsRefusedBeforeAnythingIsSent) {
     advance_us(100000);
     EXPECT_TRUE(inst.log.empty());
     expect_closed();
+}
+
+TEST_F(XferTest, NoMemoryForTheBuffer) {
+    pc::set_near_budget(200);
+    EXPECT_EQ(setup(), -7);
+    EXPECT_TRUE(screen_has("NOT ENOUGH MEMORY for Xfer_Setup")) << hpc.screen();
+    expect_closed();
+    advance_us(100000);
+    EXPECT_TRUE(inst.log.empty()) << "nothing is sent";
+}
+
+// On an SB1 (interface kind 5) the input is on only around each receive, and
+// the handshake still gets every reply.
+TEST_F(XferTest, Sb1SwitchesTheInputPerReceive) {
+    common('w', 269, kind_sb1);
+    mcc_set_noslih();
+    ASSERT_EQ(setup(), 0);
+    EXPECT_EQ(mpudvr.SLIH_RTN, mcc_noslih) << "input off between receives";
+    EXPECT_EQ(run_code(xfer_close), 0);
+    EXPECT_EQ(mpudvr.SLIH_RTN, mcc_noslih);
 }

@@ -207,10 +207,3 @@ chain_link* inpchain(int16_t mode, const void* source, int16_t max_len) {
         return read_directory(static_cast<const dir_request*>(source), max_len, buffer, first);
     return read_screen_file(static_cast<const char*>(source), max_len, buffer, first);
 }
-
-// Stands in until the device layer's directory module is linked, whose
-// definition replaces it: a load then fails like a failed request.
-__attribute__((weak)) chain_link* req_dr(int16_t, int32_t, uint8_t*, int16_t* status, chain_link*) {
-    *status = -1;
-    return nullptr;
-}

@@ -15,7 +15,6 @@ XferState xfer;
 
 void xfer_reset() {
     xfer = XferState{};
-    xfer.transfer_spinner = '.';
 }
 
 namespace {

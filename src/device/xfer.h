@@ -13,8 +13,8 @@ constexpr int16_t highest_sx_id = 127;
 constexpr int16_t xfer_bad_id = -12; // a device or host ID that does not fit 7 bits
 
 struct XferState {
-    uint8_t* xfer_buffer; // null while no transfer is open
-    char transfer_spinner;
+    uint8_t* xfer_buffer = nullptr; // null while no transfer is open
+    char transfer_spinner = '.';    // so the first transfer of a run shows ':'
     uint8_t identity_reply[sync_reply_size];
     uint8_t sync_reply[sync_reply_size];
 };

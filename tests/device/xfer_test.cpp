@@ -58,6 +58,7 @@ TEST_F(XferTest, OpensAndClosesWithTheInstrument) {
 }
 
 TEST_F(XferTest, SpinnerAdvancesWithEachTransfer) {
+    xfer = XferState{}; // as the program starts, without a reset
     std::string shown;
     for (int i = 0; i < 6; i++) {
         ASSERT_EQ(setup(), 0);

@@ -157,6 +157,17 @@ TEST_F(ParamsTest, MissingFileKeepsDefaults) {
     EXPECT_TRUE(same_values(param_table, built_in.main, param_rows));
 }
 
+TEST_F(ParamsTest, DriveProblemKeepsDefaults) {
+    default_main();
+    pc::inject_file_error("TAVRO.PAR", EIO, 1000);
+    param_table[1].value = 6;
+    read_main();
+    pc::inject_file_error(nullptr, 0, -1);
+    EXPECT_TRUE(pc.screen_has("Drive problem, file   tavro.par")) << pc.screen();
+    EXPECT_TRUE(pc.screen_has("Defaults Will Be Used!! [Any Key]")) << pc.screen();
+    EXPECT_EQ(param_table[1].value, 6);
+}
+
 // A malformed tavro.par: the default file changed line by line.
 struct BadFileCase {
     const char* name;

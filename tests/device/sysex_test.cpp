@@ -1,5 +1,6 @@
 // System Exclusive framing: lengths, the filter, Esc, time-out, stray bytes.
 #include "device_fixture.h"
+#include "pc/mpu401.h"
 
 namespace {
 
@@ -183,4 +184,23 @@ TEST_F(SysexTest, EscWhileSendingEndsTheMessage) {
     advance_us(10000);
     EXPECT_TRUE(inst.log.empty()) << "the lone F7 makes no message";
     EXPECT_EQ(inst.count(sim::MsgKind::identity_request), 0u);
+}
+
+// A port that refuses every byte: the send waits (other keys are ignored)
+// until Esc, then offers the F7 a hundred times and gives up.
+TEST_F(SysexTest, RefusingPortWaitsForEsc) {
+    const uint8_t m[] = {0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7};
+    pc::mpu401_faults().busy = true;
+    uint64_t t0 = pc::now_us();
+    hpc.key_at(t0 + 100000, 'x');
+    hpc.key_at(t0 + 300000, 27);
+    EXPECT_EQ(run_code([&] { return sys_excl_out(m); }), sx_esc);
+    // a hundred refused offers of the F7, each a driver wait of 65535 status polls
+    uint64_t after_esc = pc::now_us() - t0 - 300000;
+    EXPECT_GE(after_esc, 99u * 65535u);
+    EXPECT_LE(after_esc, 102u * 70000u);
+    EXPECT_EQ(hpc.keys_left(), 0);
+    pc::mpu401_faults().busy = false;
+    advance_us(10000);
+    EXPECT_TRUE(inst.log.empty());
 }

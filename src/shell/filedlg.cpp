@@ -54,17 +54,16 @@ struct FileDialog {
     bool painted_selection; // names take the list colours once one was selected
 };
 
-FileDialog dlg;
-
-void dialog_init() {
-    std::memset(&dlg, 0, sizeof dlg);
-    dlg.path[0] = derive_anew;
-    dlg.criteria[0] = derive_anew;
-    dlg.first_visible = 1;
-    dlg.first_key = 1;
+constexpr FileDialog initial_dialog() {
+    FileDialog d{};
+    d.path[0] = derive_anew;
+    d.criteria[0] = derive_anew;
+    d.first_visible = 1;
+    d.first_key = 1;
+    return d;
 }
 
-const int dialog_ready = (dialog_init(), 0);
+FileDialog dlg = initial_dialog();
 
 // Copies that stop at the end of the receiving buffer.
 void join(char* to, size_t size, const char* a, const char* b) {
@@ -340,7 +339,6 @@ int16_t run_dialog(const param_rec* table, const char* pattern, char* result) {
 } // namespace
 
 int16_t get_fn(int16_t level, const param_rec* table, const char* pattern, char* result) {
-    (void)dialog_ready;
     win_on(level, box_left, box_top, box_right, box_bottom,
            static_cast<int16_t>(table[par_popup_back].value),
            static_cast<int16_t>(table[par_popup_text].value));
@@ -370,7 +368,7 @@ int16_t pathwork(int key, char* spec, int16_t* flag, int16_t first, int16_t exte
 
 // With the PC's reset, which frees the heaps.
 void filedlg_reset() {
-    dialog_init();
+    dlg = initial_dialog();
 }
 
 int16_t print_to(char* dest) {

@@ -54,19 +54,33 @@ struct TextCase {
     int cursor_row; // 2 when "\r\n" was written
 };
 
-class GetAsciiTest : public InputTest, public ::testing::WithParamInterface<TextCase> {};
+// Both text routines take the same cases; the suite names the routine.
+using TextRoutine = int16_t (*)(char*, int16_t);
 
+class TextTest : public InputTest, public ::testing::WithParamInterface<TextCase> {
+  protected:
+    void check(TextRoutine routine) {
+        const TextCase& c = GetParam();
+        script(c.keys);
+        char buf[64];
+        std::memset(buf, 'Z', sizeof buf);
+        int16_t rc = -99;
+        EXPECT_EQ(pc.run([&] { rc = routine(buf, c.n); }), harness::HeadlessPc::returned);
+        EXPECT_EQ(rc, c.result);
+        EXPECT_STREQ(buf, c.text);
+        EXPECT_EQ(echo(), c.echo);
+        EXPECT_EQ(cursor_row(), c.cursor_row);
+    }
+};
+
+class GetAsciiTest : public TextTest {};
 TEST_P(GetAsciiTest, ResultTextAndEcho) {
-    const TextCase& c = GetParam();
-    script(c.keys);
-    char buf[64];
-    std::memset(buf, 'Z', sizeof buf);
-    int16_t rc = -99;
-    EXPECT_EQ(pc.run([&] { rc = get_ascii(buf, c.n); }), harness::HeadlessPc::returned);
-    EXPECT_EQ(rc, c.result);
-    EXPECT_STREQ(buf, c.text);
-    EXPECT_EQ(echo(), c.echo);
-    EXPECT_EQ(cursor_row(), c.cursor_row);
+    check(get_ascii);
+}
+
+class WgetStringTest : public TextTest {};
+TEST_P(WgetStringTest, ResultTextAndEcho) {
+    check(wget_string);
 }
 
 const std::string many(46, 'k');
@@ -91,21 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
                      enter,
                  1, "a", "a", 2}),
     [](const auto& info) { return std::string(info.param.name); });
-
-class WgetStringTest : public InputTest, public ::testing::WithParamInterface<TextCase> {};
-
-TEST_P(WgetStringTest, ResultTextAndEcho) {
-    const TextCase& c = GetParam();
-    script(c.keys);
-    char buf[64];
-    std::memset(buf, 'Z', sizeof buf);
-    int16_t rc = -99;
-    pc.run([&] { rc = wget_string(buf, c.n); });
-    EXPECT_EQ(rc, c.result);
-    EXPECT_STREQ(buf, c.text);
-    EXPECT_EQ(echo(), c.echo);
-    EXPECT_EQ(cursor_row(), c.cursor_row);
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WgetStringTest,

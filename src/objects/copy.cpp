@@ -284,7 +284,9 @@ int16_t load_file_obj(int16_t level, chain_link** memory_root, mem_obj* buffer, 
                       char* file_name, const uint8_t* /*device_info*/, int32_t /*Ramzone*/,
                       param_rec* table) {
     pc::con_clrscr();
-    bool first = true, replace_all = true;
+    // Unless told to replace them all, a duplicate is asked about, also one
+    // that the file itself brings: a file may hold two of one type and id.
+    bool first = true, replace_all = false;
     int16_t r;
     while ((r = get_fi(level, buffer, int16_t(-bufsize), file_name, table)) > 0) {
         if (first && *memory_root) {

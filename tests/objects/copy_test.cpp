@@ -324,6 +324,20 @@ TEST_F(CopyTest, GetEveryAnswerToADuplicate) {
     }
 }
 
+TEST_F(CopyTest, GetAsksAboutADuplicateTheFileItselfBrings) {
+    pc.write_file("TWO.TAV",
+                  tav_object(80, 1, 100, "FIRST") + tav_object(80, 1, 60, "SECOND") + zeros(8));
+    chain_link* mem = nullptr;
+    char file_name[file_name_size] = "NO FILE OPEN.tav";
+    type_name("TWO.TAV");
+    pc.keys("A");
+    EXPECT_EQ(load(&mem, file_name), 0);
+    EXPECT_FALSE(shown("Replace All Duplicates"));
+    EXPECT_TRUE(shown("Type=Pr[80]  Id=1  (FIRST)"));
+    EXPECT_EQ(ids(mem), "80/1 80/1");
+    dechain_oms(mem);
+}
+
 TEST_F(CopyTest, GetWithEverythingSkippedStillNamesTheFile) {
     pc.write_file("S.TAV", tav_object(80, 1, 100, "NEWONE") + zeros(8));
     chain_link* mem = list_of({77});

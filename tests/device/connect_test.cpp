@@ -76,6 +76,17 @@ TEST_F(ConnectTest, LoopTest) {
     EXPECT_EQ(info_bytes(), Bytes(8, 9));
 }
 
+// Something else answers on the loop: its byte 2 is shown beside the one sent.
+TEST_F(ConnectTest, LoopTestWithAnotherAnswer) {
+    AnsweringPeer other;
+    other.answer = [](const Bytes&) { return std::vector<Bytes>{{0xF0, 0x7E, 0x06, 0x01, 0xF7}}; };
+    start("peer", &other);
+    EXPECT_EQ(connect(-5), 4 - 300);
+    EXPECT_TRUE(screen_has("Loop Test FAILED: 5 out")) << hpc.screen();
+    EXPECT_TRUE(screen_has("                  6 in")) << hpc.screen();
+    EXPECT_EQ(info_bytes(), Bytes(8, 9));
+}
+
 TEST_F(ConnectTest, LoopTestRefusedOnAnSb1) {
     common('w', 269, kind_sb1);
     int16_t r = connect(-5);

@@ -35,7 +35,7 @@ void more_reset() {
 
 namespace {
 
-constexpr int key_esc = 27, key_line_feed = 10;
+constexpr int key_line_feed = 10;
 constexpr int16_t delete_other_zone = 1234;
 constexpr int16_t new_name_chars = obj_name_size, new_id_chars = 4;
 constexpr int16_t confirm_row = 5;

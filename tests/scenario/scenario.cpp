@@ -9,6 +9,7 @@
 #include "editions/editions.h"
 #include "pc/clock.h"
 #include "pc/console.h"
+#include "pc/console_internal.h"
 #include "device/packets.h"
 #include "device/sysex.h"
 #include "device/xfer.h"
@@ -38,10 +39,17 @@ std::string Frame::text() const {
 namespace {
 
 // The frames of the run in progress: a new one whenever the screen differs
-// from the last at a service point.
+// from the last at a service point. The cells are compared first, as the
+// watch runs at every service point.
 std::vector<Frame> frames;
+std::vector<pc::Cell> last_cells;
 
 void watch_screen() {
+    const pc::Cell* cells = pc::console_cells();
+    size_t n = size_t(pc::screen_rows) * pc::screen_cols;
+    if (last_cells.size() == n && std::memcmp(last_cells.data(), cells, n * sizeof *cells) == 0)
+        return;
+    last_cells.assign(cells, cells + n);
     Frame f;
     f.rows.reserve(pc::screen_rows);
     for (int r = 1; r <= pc::screen_rows; ++r)
@@ -130,6 +138,7 @@ int Scenario::run(const edition& ed) {
 int Scenario::run_body(const std::function<void()>& body) {
     reset_modules();
     frames.clear();
+    last_cells.clear();
     pc::add_service_hook(watch_screen);
     int status = pc.run(body);
     watch_screen();

@@ -182,15 +182,25 @@ void con_puts(const char* s) {
         con_putch(static_cast<unsigned char>(*s++));
 }
 
+// Writes every character formatted, NULs from "%c" included.
 int con_printf(const char* fmt, ...) {
-    char buf[1024];
-    va_list ap;
+    char small[1024];
+    va_list ap, again;
     va_start(ap, fmt);
-    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_copy(again, ap);
+    int n = std::vsnprintf(small, sizeof small, fmt, ap);
     va_end(ap);
-    if (n < 0) return n;
-    con_puts(buf);
-    return n < static_cast<int>(sizeof buf) ? n : static_cast<int>(sizeof buf) - 1;
+    std::string big;
+    const char* text = small;
+    if (n >= static_cast<int>(sizeof small)) {
+        big.resize(static_cast<size_t>(n) + 1);
+        std::vsnprintf(big.data(), big.size(), fmt, again);
+        text = big.data();
+    }
+    va_end(again);
+    for (int i = 0; i < n; i++)
+        con_putch(static_cast<unsigned char>(text[i]));
+    return n;
 }
 
 void con_clrscr() {

@@ -288,4 +288,18 @@ TEST_F(ConsoleTest, PrintfFormatsWithoutTranslatingNewline) {
     EXPECT_EQ(pc::con_wherey(), 2);
 }
 
+TEST_F(ConsoleTest, PrintfWritesEverythingItFormats) {
+    // A NUL from "%c" is a cell like any other; long output is not cut.
+    EXPECT_EQ(pc::con_printf("%c%s", 0, "rest"), 5);
+    EXPECT_EQ(pc.ch(1, 1), 0);
+    EXPECT_EQ(pc.row_trimmed(1).substr(1), "rest");
+    pc::con_gotoxy(1, 3);
+    std::string line(79, '-');
+    EXPECT_EQ(pc::con_printf("%s|%s|%s|", line.c_str(), line.c_str(), line.c_str()), 240);
+    EXPECT_EQ(pc.row(5), line + "|");
+    EXPECT_EQ(pc::con_printf("%0*d", 1500, 7), 1500);
+    EXPECT_EQ(pc.ch(59, 24), '0');
+    EXPECT_EQ(pc.ch(60, 24), '7');
+}
+
 } // namespace

@@ -312,6 +312,9 @@ bool term_open(std::string* why) {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, FALSE); // the escape sequences are decoded here
+    // Typed keys must not cut a screen update short: only a change of the
+    // cells draws again, so what was left out would stay missing.
+    typeahead(-1);
     init_colours();
     const char* t = std::getenv("TERM");
     term.linux_console = t && std::strncmp(t, "linux", 5) == 0;

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -236,15 +237,26 @@ void draw_cursor() {
     }
 }
 
+// A terminal that has gone away ends the program as a hang-up signal does;
+// waiting on it would only spin.
 void read_terminal(uint64_t now) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
-    while (term.input.size() < input_limit && poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-        uint8_t buf[256];
-        size_t room = input_limit - term.input.size();
-        ssize_t n = read(STDIN_FILENO, buf, room < sizeof buf ? room : sizeof buf);
-        if (n <= 0) break;
-        if (term.input.empty()) term.input_since = now;
-        term.input.insert(term.input.end(), buf, buf + n);
+    while (term.input.size() < input_limit && poll(&p, 1, 0) > 0) {
+        ssize_t n = -1;
+        if (p.revents & POLLIN) {
+            uint8_t buf[256];
+            size_t room = input_limit - term.input.size();
+            n = read(STDIN_FILENO, buf, room < sizeof buf ? room : sizeof buf);
+            if (n > 0) {
+                if (term.input.empty()) term.input_since = now;
+                term.input.insert(term.input.end(), buf, buf + n);
+                continue;
+            }
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+        }
+        if (n == 0 || (n < 0 && errno == EIO) || (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            std::raise(SIGHUP);
+        return;
     }
 }
 

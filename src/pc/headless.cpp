@@ -34,6 +34,18 @@ uint16_t word_of(int code) {
     return static_cast<uint16_t>(code & 0xFF);
 }
 
+// A timed entry takes effect at its time unless the script was cleared since.
+template <typename Apply> void schedule_timed(uint64_t us, Apply apply) {
+    uint64_t gen = script.generation;
+    script.timed_pending++;
+    schedule_at(us, [gen, apply] {
+        if (gen != script.generation) return;
+        script.timed_pending--;
+        apply();
+        clock_note_key();
+    });
+}
+
 } // namespace
 
 void headless_reset() {
@@ -87,15 +99,12 @@ void script_break() {
 }
 
 void script_key_at(uint64_t us, int code) {
-    uint64_t gen = script.generation;
     uint16_t word = word_of(code);
-    script.timed_pending++;
-    schedule_at(us, [gen, word] {
-        if (gen != script.generation) return;
-        script.timed_pending--;
-        key_push(word);
-        clock_note_key();
-    });
+    schedule_timed(us, [word] { key_push(word); });
+}
+
+void script_shift_at(uint64_t us, uint8_t state) {
+    schedule_timed(us, [state] { key_set_shift(state); });
 }
 
 void script_clear() {

@@ -27,6 +27,9 @@ void script_ext(int scan);        // an extended key: 0, then the scan code
 void script_shift(uint8_t state); // shift-state byte from the next release on
 void script_break();              // Ctrl-Break
 void script_key_at(uint64_t us, int code);
+// The shift-state byte from a virtual time on, whatever the program is doing
+// (a modifier pressed or let go while the program only reads the shift state).
+void script_shift_at(uint64_t us, uint8_t state);
 void script_clear();
 int script_pending(); // entries not yet released, timed ones included
 

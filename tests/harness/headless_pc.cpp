@@ -70,6 +70,9 @@ void HeadlessPc::ctrl_break() const {
 void HeadlessPc::key_at(uint64_t us, int code) const {
     pc::script_key_at(us, code);
 }
+void HeadlessPc::shift_at(uint64_t us, uint8_t state) const {
+    pc::script_shift_at(us, state);
+}
 int HeadlessPc::keys_left() const {
     return pc::script_pending();
 }

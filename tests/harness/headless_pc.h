@@ -37,6 +37,7 @@ class HeadlessPc {
     void shift(uint8_t state) const;
     void ctrl_break() const;
     void key_at(uint64_t us, int code) const;
+    void shift_at(uint64_t us, uint8_t state) const;
     int keys_left() const;
 
     // Runs the body as the program: its exit status, returned or script_ended.

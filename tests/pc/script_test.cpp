@@ -207,6 +207,31 @@ TEST_F(ScriptTest, ShiftStateChangesWithTheNextRelease) {
     EXPECT_EQ(pc.keys_left(), 0);
 }
 
+TEST_F(ScriptTest, TimedShiftChangesReachALoopThatOnlyReadsTheShiftState) {
+    // Left Shift pressed at 1 s and let go at 3 s, while the program holds a
+    // note for half a second or as long as Left Shift is down.
+    pc.shift_at(1'000'000, pc::shift_left);
+    pc.shift_at(3'000'000, 0);
+    uint64_t pressed_at = 0, ended_at = 0;
+    int status = pc.run([&] {
+        while (!(pc::key_shift_state() & pc::shift_left))
+            pc::bios_ticks();
+        pressed_at = pc::now_us();
+        int32_t deadline = pc::bios_ticks() + 9;
+        while (pc::bios_ticks() <= deadline || (pc::key_shift_state() & pc::shift_left)) {
+        }
+        ended_at = pc::now_us();
+        for (;;)
+            pc::key_getch();
+    });
+    EXPECT_EQ(status, HeadlessPc::script_ended);
+    EXPECT_GE(pressed_at, 1'000'000u);
+    EXPECT_LT(pressed_at, 1'000'100u);
+    EXPECT_GE(ended_at, 3'000'000u);
+    EXPECT_LT(ended_at, 3'000'100u);
+    EXPECT_EQ(pc.keys_left(), 0);
+}
+
 int break_calls = 0;
 int handler_go_on() {
     break_calls++;

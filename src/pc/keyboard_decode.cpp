@@ -1,5 +1,7 @@
 #include "pc/keyboard_decode.h"
 
+#include <linux/keyboard.h>
+
 #include "pc/cp437.h"
 #include "pc/keyboard.h"
 
@@ -382,6 +384,16 @@ DecodedKey decode_key(const uint8_t* b, size_t n, bool final, bool linux_console
     DecodedKey d = ascii(1, c);
     if (c < 0x20 && c != 8 && c != 9 && c != 13 && c != esc) d.shift = shift_ctrl;
     return d;
+}
+
+uint8_t shift_of_console_state(uint8_t kg) {
+    auto held = [kg](int bit) { return (kg >> bit) & 1; };
+    uint8_t s = 0;
+    if (held(KG_SHIFT) || held(KG_SHIFTR)) s |= shift_right;
+    if (held(KG_SHIFTL)) s |= shift_left;
+    if (held(KG_CTRL) || held(KG_CTRLL) || held(KG_CTRLR)) s |= shift_ctrl;
+    if (held(KG_ALT) || held(KG_ALTGR)) s |= shift_alt;
+    return s;
 }
 
 std::vector<int> decode_to_getch(const std::string& bytes, bool linux_console) {

@@ -21,6 +21,12 @@ struct DecodedKey {
 // unfinished sequence is an Esc key on its own.
 DecodedKey decode_key(const uint8_t* bytes, size_t n, bool final, bool linux_console);
 
+// The BIOS shift-state byte of the Linux console's shift state (the
+// TIOCL_GETSHIFTSTATE bits). Left and right Shift are told apart where the
+// console's keymap does (ShiftL, ShiftR); a plain Shift counts as Right Shift,
+// as it does with a terminal's modifiers.
+uint8_t shift_of_console_state(uint8_t kg);
+
 // Every key of the bytes as key_getch gives them (0 then the scan code for an
 // extended key); Ctrl-Break shows as -1.
 std::vector<int> decode_to_getch(const std::string& bytes, bool linux_console);

@@ -4,6 +4,7 @@
 #include "pc/terminal.h"
 
 #include <curses.h>
+#include <linux/tiocl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -49,6 +50,7 @@ struct TermState {
     uint64_t input_since = 0;
     uint64_t modifier_at = 0;
     bool modifier_held = false;
+    bool console_shift = false; // the Linux console tells its shift state
     Cell drawn[screen_rows][screen_cols] = {};
     bool redraw_all = true;
     int mode_drawn = -1;
@@ -272,6 +274,7 @@ void decode_input(uint64_t now) {
             key_raise_break();
         } else if (d.word != 0) {
             key_push(d.word);
+            if (term.console_shift) continue;
             key_set_shift(d.shift);
             term.modifier_held = d.shift != 0;
             term.modifier_at = now;
@@ -282,6 +285,14 @@ void decode_input(uint64_t now) {
         key_set_shift(0);
         term.modifier_held = false;
     }
+}
+
+// On a Linux console the shift keys are seen as they are pressed and let go.
+bool read_console_shift(uint8_t* state) {
+    char arg = TIOCL_GETSHIFTSTATE;
+    if (ioctl(STDIN_FILENO, TIOCLINUX, &arg) != 0) return false;
+    *state = shift_of_console_state(static_cast<uint8_t>(arg));
+    return true;
 }
 
 void close_at_exit() {
@@ -330,6 +341,8 @@ bool term_open(std::string* why) {
     init_colours();
     const char* t = std::getenv("TERM");
     term.linux_console = t && std::strncmp(t, "linux", 5) == 0;
+    uint8_t state;
+    term.console_shift = read_console_shift(&state);
     prepare_restore();
     install_signals();
     if (!exit_hook_set) {
@@ -367,6 +380,8 @@ void term_pump() {
     uint64_t now = now_us();
     read_terminal(now);
     decode_input(now);
+    uint8_t state;
+    if (term.console_shift && read_console_shift(&state)) key_set_shift(state);
 }
 
 void term_discard_input() {

@@ -151,6 +151,28 @@ TEST(KeyDecodeTest, ModifiersComeWithTheKey) {
     }
 }
 
+TEST(KeyDecodeTest, LinuxConsoleShiftState) {
+    struct Case {
+        uint8_t kg; // bits: 0 Shift, 1 AltGr, 2 Ctrl, 3 Alt, 4 ShiftL, 5 ShiftR, 6 CtrlL, 7 CtrlR
+        uint8_t shift;
+    };
+    const Case cases[] = {
+        {0x00, 0},
+        {0x01, pc::shift_right},
+        {0x10, pc::shift_left},
+        {0x20, pc::shift_right},
+        {0x30, pc::shift_left | pc::shift_right},
+        {0x04, pc::shift_ctrl},
+        {0x40, pc::shift_ctrl},
+        {0x80, pc::shift_ctrl},
+        {0x08, pc::shift_alt},
+        {0x02, pc::shift_alt},
+        {0x1D, pc::shift_left | pc::shift_right | pc::shift_ctrl | pc::shift_alt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pc::shift_of_console_state(c.kg), c.shift) << int(c.kg);
+}
+
 TEST(Cp437Test, GlyphTableIsOneToOneAndRoundTrips) {
     for (int i = 0x80; i < 0x100; i++)
         EXPECT_EQ(pc::cp437_from_unicode(pc::cp437_glyphs[i]), i) << i;

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "device/connect.h"
+#include "device/utility.h"
 #include "objects/copy.h"
 #include "objects/more.h"
 #include "objects/objfile.h"

@@ -16,7 +16,3 @@ PLACEHOLDER int16_t panel(int16_t, int16_t*, int16_t, mem_obj*, int16_t, int16_t
                           param_rec*) {
     return 0;
 }
-PLACEHOLDER int16_t utility(int16_t, int16_t*, int16_t, mem_obj*, int16_t, int16_t, int16_t,
-                            uint8_t*, int16_t*, param_rec*, int32_t) {
-    return 0;
-}

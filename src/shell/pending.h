@@ -7,12 +7,9 @@
 struct mem_obj;
 struct param_rec;
 
-// Play mode, front panel and utility screen.
+// Play mode and front panel.
 int16_t display_play(int16_t device_id, int16_t* channel, int16_t* program, char* display,
                      uint8_t* device_info);
 int16_t panel(int16_t level, int16_t* device_id, int16_t host_id, mem_obj* object_buffer,
               int16_t obj_size, int16_t bufsize, int16_t thru, uint8_t* device_info,
               param_rec* table);
-int16_t utility(int16_t level, int16_t* device_id, int16_t host_id, mem_obj* object_buffer,
-                int16_t obj_size, int16_t bufsize, int16_t thru, uint8_t* device_info,
-                int16_t* changed, param_rec* table, int32_t Ramzone);

@@ -56,6 +56,13 @@ const NamedScans named_scans[] = {
     {k_kp_plus, 0x4E, 0x90, 0x4E}, {k_kp_minus, 0x4A, 0x8E, 0x4A},
 };
 
+constexpr int param_limit = 9'999'999; // more than any key number; no overflow
+
+int add_digit(int v, uint8_t c) {
+    v = v * 10 + (c - '0');
+    return v > param_limit ? param_limit : v;
+}
+
 // The modifier parameter of xterm's sequences: 1 + (1 Shift, 2 Alt, 4 Ctrl).
 uint8_t shift_of_param(int m) {
     if (m < 2) return 0;
@@ -222,7 +229,7 @@ DecodedKey decode_csi(const uint8_t* b, size_t n, bool final, bool linux_console
         uint8_t c = b[i];
         if (c >= '0' && c <= '9') {
             if (count == 0) count = 1;
-            if (count <= 4) params[count - 1] = params[count - 1] * 10 + (c - '0');
+            if (count <= 4) params[count - 1] = add_digit(params[count - 1], c);
         } else if (c == ';') {
             count = count == 0 ? 2 : count + 1;
         } else if (c >= 0x20 && c <= 0x3F && c != '$') {
@@ -258,7 +265,7 @@ DecodedKey decode_ss3(const uint8_t* b, size_t n, bool final, bool linux_console
     size_t i = 2;
     int mod = 0;
     while (i < n && b[i] >= '0' && b[i] <= '9' && i < 6)
-        mod = mod * 10 + (b[i++] - '0');
+        mod = add_digit(mod, b[i++]);
     if (i >= n) return final ? lone_esc() : nothing(0);
     uint8_t c = b[i];
     size_t used = i + 1;

@@ -77,6 +77,7 @@ TEST(KeyDecodeTest, XtermSequences) {
              {0, 72, 0, 0x91, 0, 82, 0, 0x5E}},
             {"esc before a sequence is alt", "\x1b\x1b[A", {0, 0x98}},
             {"unknown sequences are dropped", "\x1b[?1;2cx\x1b[200~y\x1b[I", {'x', 'y'}},
+            {"overlong numbers are no keys", "\x1b[99999999999999999999~x", {'x'}},
             {"unfinished sequence at the end is esc", "\x1b[1;", {27, '[', '1', ';'}},
             {"latin-1 letter as cp437", "\xc3\xa9", {0x82}},
             {"box drawing as cp437", "\xe2\x95\x94", {0xC9}},

@@ -4,40 +4,14 @@
 
 #include <cstring>
 
+#include "scenario/tav_file.h"
 #include "shell/main.h"
 
 namespace {
 
 using harness::HeadlessPc;
 using scenario::Scenario;
-
-void put_le(std::string& s, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        s += char((v >> (8 * i)) & 0xFF);
-}
-
-// One .TAV record: the 32-byte header and, when it is sane, the object.
-std::string tav_object(uint8_t type, uint8_t id, const char* name, uint32_t claimed_size) {
-    std::string s;
-    put_le(s, type, 2);
-    put_le(s, id, 2);
-    put_le(s, claimed_size, 4);
-    put_le(s, 0, 4);
-    char n[16] = {};
-    std::strncpy(n, name, sizeof n);
-    s.append(n, sizeof n);
-    s += '\0';
-    s += '-';
-    put_le(s, 0, 2);
-    if (claimed_size > 1000) return s; // the data never comes
-    std::string data(claimed_size, '\0');
-    data[0] = char(type);
-    data[1] = char(id);
-    data[2] = char(claimed_size >> 8);
-    data[3] = char(claimed_size & 0xFF);
-    std::memcpy(&data[16], name, std::min<size_t>(std::strlen(name), claimed_size - 17));
-    return s + data;
-}
+using scenario::tav_object;
 
 TEST_F(Scenario, ObjectsAFailingGetLoadedStayInTheMemoryList) {
     midi_off();

@@ -2,6 +2,7 @@
 // their top index, the open file's name, the RAM bar and the MIDI status.
 #include "scenario/scenario.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -21,7 +22,7 @@ obj_dir entry(int16_t type, int16_t id, int32_t size, const char* name, uint8_t 
     e.type = type;
     e.id = id;
     e.size = size;
-    std::strncpy(e.name, name, obj_name_size);
+    std::memcpy(e.name, name, std::min<size_t>(std::strlen(name), obj_name_size));
     e.mark = mark;
     return e;
 }

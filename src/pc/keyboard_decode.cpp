@@ -213,48 +213,204 @@ Named letter_key(uint8_t c) {
     }
 }
 
+// Alt+key: letters and digits as their Alt scan codes.
+int alt_scan(uint8_t c) {
+    static const char row_q[] = "qwertyuiop"; // 0x10..
+    static const char row_a[] = "asdfghjkl";  // 0x1E..
+    static const char row_z[] = "zxcvbnm";    // 0x2C..
+    if (c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c - 'A' + 'a');
+    for (int i = 0; row_q[i]; i++)
+        if (row_q[i] == c) return 0x10 + i;
+    for (int i = 0; row_a[i]; i++)
+        if (row_a[i] == c) return 0x1E + i;
+    for (int i = 0; row_z[i]; i++)
+        if (row_z[i] == c) return 0x2C + i;
+    if (c >= '1' && c <= '9') return 0x78 + (c - '1');
+    if (c == '0') return 0x81;
+    if (c == '-') return 0x82;
+    if (c == '=') return 0x83;
+    return 0;
+}
+
+// The kitty keyboard protocol: key numbers above the characters.
+constexpr int kitty_press = 1, kitty_release = 3;
+constexpr int kitty_first_private = 57344;
+constexpr int kitty_kp_0 = 57399, kitty_kp_begin = 57427;
+constexpr int kitty_left_shift = 57441, kitty_right_meta = 57452;
+
+// Its keypad keys, KP_0 to KP_BEGIN: the character, or the named key.
+struct KittyKeypad {
+    char ch;
+    Named key;
+};
+const KittyKeypad kitty_keypad[] = {
+    {'0', k_none}, {'1', k_none},   {'2', k_none},  {'3', k_none}, {'4', k_none}, {'5', k_none},
+    {'6', k_none}, {'7', k_none},   {'8', k_none},  {'9', k_none}, {'.', k_none}, {'/', k_none},
+    {'*', k_none}, {0, k_kp_minus}, {0, k_kp_plus}, {13, k_none},  {'=', k_none}, {',', k_none},
+    {0, k_left},   {0, k_right},    {0, k_up},      {0, k_down},   {0, k_pgup},   {0, k_pgdn},
+    {0, k_home},   {0, k_end},      {0, k_ins},     {0, k_del},    {0, k_center},
+};
+
+// A modifier key pressed or let go: which one, in kitty's order (left Shift,
+// Control, Alt, Super, Hyper, Meta, then the right ones).
+DecodedKey kitty_modifier(size_t used, int code, int event) {
+    DecodedKey d = nothing(used);
+    d.mod_key = static_cast<uint8_t>(code - kitty_left_shift + 1);
+    d.mod_released = event == kitty_release;
+    return d;
+}
+
+// Ctrl with a character key: its control code, as the PC gives it.
+DecodedKey kitty_ctrl(size_t used, int code) {
+    if (code >= 'A' && code <= 'Z') code += 'a' - 'A';
+    if (code == 'c') {
+        DecodedKey d = nothing(used);
+        d.ctrl_break = true;
+        return d;
+    }
+    if ((code >= 'a' && code <= 'z') || code == '[' || code == '\\' || code == ']')
+        return ascii(used, code & 0x1F);
+    if (code == '2' || code == '@') return DecodedKey{used, ext(3), shift_ctrl};
+    if (code == '6') return ascii(used, 30);
+    if (code == '-') return ascii(used, 31);
+    return nothing(used);
+}
+
+// Enter, Tab, Backspace and Esc with their modifiers.
+DecodedKey kitty_editing(size_t used, int code, uint8_t shift) {
+    bool sh = shift & (shift_left | shift_right);
+    DecodedKey d;
+    switch (code) {
+    case 13:
+        d = shift & shift_alt ? DecodedKey{used, ext(0x1C)}
+                              : ascii(used, shift & shift_ctrl ? 10 : 13);
+        break;
+    case 9:
+        d = shift & shift_alt    ? DecodedKey{used, ext(0xA5)}
+            : shift & shift_ctrl ? DecodedKey{used, ext(0x94)}
+            : sh                 ? DecodedKey{used, ext(0x0F)}
+                                 : ascii(used, 9);
+        break;
+    case 127:
+        d = shift & shift_alt ? DecodedKey{used, ext(0x0E)}
+                              : ascii(used, shift & shift_ctrl ? 127 : 8);
+        break;
+    default:
+        d = ascii(used, esc);
+        break;
+    }
+    d.shift = shift;
+    return d;
+}
+
+// "ESC [ key:alternates ; modifiers:event ; text u". Releases of other keys
+// than modifiers are no keys; a repeat is a press.
+DecodedKey decode_kitty(size_t used, const int (&v)[4][3]) {
+    int code = v[0][0], event = v[1][1] == 0 ? kitty_press : v[1][1];
+    if (code >= kitty_left_shift && code <= kitty_right_meta)
+        return kitty_modifier(used, code, event);
+    if (event == kitty_release) return nothing(used);
+    uint8_t shift = shift_of_param(v[1][0]);
+    DecodedKey d;
+    if (code >= kitty_kp_0 && code <= kitty_kp_begin) {
+        const KittyKeypad& k = kitty_keypad[code - kitty_kp_0];
+        d = k.key != k_none ? named(used, k.key, shift) : ascii(used, k.ch);
+    } else if (code == 13 || code == 9 || code == 127 || code == esc) {
+        d = kitty_editing(used, code, shift);
+    } else if (code == 0 || code >= kitty_first_private) {
+        d = nothing(used);
+    } else if (shift & shift_alt) {
+        int scan = alt_scan(code < 0x80 ? static_cast<uint8_t>(code) : 0);
+        d = scan ? DecodedKey{used, ext(scan)} : nothing(used);
+    } else if (shift & shift_ctrl) {
+        d = kitty_ctrl(used, code);
+    } else {
+        // The text the key types; without it the key number and Shift.
+        int u = v[2][0] ? v[2][0] : code;
+        if (!v[2][0] && (shift & (shift_left | shift_right)) && u >= 'a' && u <= 'z')
+            u -= 'a' - 'A';
+        int c = u < 0x80 ? (u >= 0x20 ? u : -1) : cp437_from_unicode(static_cast<char32_t>(u));
+        d = c >= 0 ? ascii(used, c) : nothing(used);
+    }
+    d.shift = shift;
+    return d;
+}
+
+// The parameters of "ESC [ ... final": fields split by ';', each with
+// sub-parameters split by ':' (the event type and the text of the kitty
+// keyboard protocol).
+struct CsiParams {
+    int value[4][3] = {};
+    int fields = 0;
+    bool marked = false; // a private marker or an intermediate: no key
+    bool query = false;  // "ESC [ ?": a reply of the terminal
+    size_t end = 0;      // index of the final byte
+};
+
+// False when the sequence is not complete (or too long: end is then its length).
+bool parse_csi(const uint8_t* b, size_t n, CsiParams* p) {
+    int sub = 0;
+    size_t i = 2;
+    for (; i < n && i < max_sequence; i++) {
+        uint8_t c = b[i];
+        int f = p->fields - 1;
+        if (c >= '0' && c <= '9') {
+            if (p->fields == 0) p->fields = 1, f = 0;
+            if (f < 4 && sub < 3) p->value[f][sub] = add_digit(p->value[f][sub], c);
+        } else if (c == ';') {
+            p->fields = p->fields == 0 ? 2 : p->fields + 1;
+            sub = 0;
+        } else if (c == ':') {
+            if (p->fields == 0) p->fields = 1;
+            sub++;
+        } else if (c == '?' && i == 2) {
+            p->query = true;
+        } else if (c >= 0x20 && c <= 0x3F && c != '$') {
+            p->marked = true;
+        } else {
+            break;
+        }
+    }
+    p->end = i;
+    return i < n && i < max_sequence;
+}
+
 // "ESC [ params final": cursor keys, the numbered keys and F-keys with the
 // modifier as second parameter; rxvt's '^' (Ctrl) and '$' (Shift) endings;
-// the Linux console's "ESC [ [ A".."E" for F1 to F5.
+// the Linux console's "ESC [ [ A".."E" for F1 to F5; the kitty protocol's
+// "ESC [ key ; modifiers : event ; text u" and its reply to a query.
 DecodedKey decode_csi(const uint8_t* b, size_t n, bool final, bool linux_console) {
     if (n >= 3 && b[2] == '[') {
         if (n < 4) return final ? lone_esc() : nothing(0);
         if (b[3] >= 'A' && b[3] <= 'E') return named(4, static_cast<Named>(k_f1 + b[3] - 'A'), 0);
         return nothing(4);
     }
-    int params[4] = {0, 0, 0, 0};
-    int count = 0;
-    size_t i = 2;
-    for (; i < n && i < max_sequence; i++) {
-        uint8_t c = b[i];
-        if (c >= '0' && c <= '9') {
-            if (count == 0) count = 1;
-            if (count <= 4) params[count - 1] = add_digit(params[count - 1], c);
-        } else if (c == ';') {
-            count = count == 0 ? 2 : count + 1;
-        } else if (c >= 0x20 && c <= 0x3F && c != '$') {
-            // private markers and intermediates: such sequences are no keys
-            count = 5;
-        } else {
-            break;
-        }
+    CsiParams p;
+    if (!parse_csi(b, n, &p)) {
+        if (p.end >= max_sequence) return nothing(p.end);
+        return final ? lone_esc() : nothing(0);
     }
-    if (i >= max_sequence) return nothing(i);
-    if (i >= n) return final ? lone_esc() : nothing(0);
-    uint8_t fin = b[i];
-    size_t used = i + 1;
-    if (count > 4) return nothing(used);
-    uint8_t shift = shift_of_param(params[1]);
+    uint8_t fin = b[p.end];
+    size_t used = p.end + 1;
+    if (p.query) {
+        DecodedKey d = nothing(used);
+        d.kitty_reply = fin == 'u' && !p.marked;
+        return d;
+    }
+    if (p.marked || p.fields > 4) return nothing(used);
+    if (fin == 'u') return decode_kitty(used, p.value);
+    if (p.value[1][1] == kitty_release) return nothing(used);
+    uint8_t shift = shift_of_param(p.value[1][0]);
     if (fin == '~' || fin == '^' || fin == '$' || fin == '@') {
         if (fin == '^') shift |= shift_ctrl;
         if (fin == '$') shift |= shift_right;
         if (fin == '@') shift |= shift_ctrl | shift_right;
-        Named k = tilde_key(params[0], linux_console, &shift);
+        Named k = tilde_key(p.value[0][0], linux_console, &shift);
         return k == k_none ? nothing(used) : named(used, k, shift);
     }
     if (fin >= 'a' && fin <= 'd') return named(used, letter_key(fin - 'a' + 'A'), shift_right);
     Named k = letter_key(fin);
-    if (k == k_none || (fin == 'Z' && count > 1)) return nothing(used);
+    if (k == k_none || (fin == 'Z' && p.fields > 1)) return nothing(used);
     if (k == k_backtab) shift |= shift_right;
     return named(used, k, shift);
 }
@@ -309,25 +465,6 @@ DecodedKey decode_ss3(const uint8_t* b, size_t n, bool final, bool linux_console
     Named k = letter_key(c);
     if (k == k_none || k == k_backtab) return nothing(used);
     return named(used, k, shift);
-}
-
-// Alt+key: letters and digits as their Alt scan codes.
-int alt_scan(uint8_t c) {
-    static const char row_q[] = "qwertyuiop"; // 0x10..
-    static const char row_a[] = "asdfghjkl";  // 0x1E..
-    static const char row_z[] = "zxcvbnm";    // 0x2C..
-    if (c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c - 'A' + 'a');
-    for (int i = 0; row_q[i]; i++)
-        if (row_q[i] == c) return 0x10 + i;
-    for (int i = 0; row_a[i]; i++)
-        if (row_a[i] == c) return 0x1E + i;
-    for (int i = 0; row_z[i]; i++)
-        if (row_z[i] == c) return 0x2C + i;
-    if (c >= '1' && c <= '9') return 0x78 + (c - '1');
-    if (c == '0') return 0x81;
-    if (c == '-') return 0x82;
-    if (c == '=') return 0x83;
-    return 0;
 }
 
 DecodedKey decode_escape(const uint8_t* b, size_t n, bool final, bool linux_console) {
@@ -400,6 +537,43 @@ uint8_t shift_of_console_state(uint8_t kg) {
     if (held(KG_SHIFTL)) s |= shift_left;
     if (held(KG_CTRL) || held(KG_CTRLL) || held(KG_CTRLR)) s |= shift_ctrl;
     if (held(KG_ALT) || held(KG_ALTGR)) s |= shift_alt;
+    return s;
+}
+
+namespace {
+
+// Kitty's modifier keys as bits of the held set.
+constexpr uint16_t kitty_bit(int key) {
+    return static_cast<uint16_t>(1u << key);
+}
+constexpr uint16_t kitty_shifts = kitty_bit(1) | kitty_bit(7);
+constexpr uint16_t kitty_ctrls = kitty_bit(2) | kitty_bit(8);
+constexpr uint16_t kitty_alts = kitty_bit(3) | kitty_bit(9);
+
+uint16_t match_held(uint16_t held, bool down, uint16_t keys, uint16_t assumed) {
+    if (!down) return static_cast<uint16_t>(held & ~keys);
+    return held & keys ? held : static_cast<uint16_t>(held | assumed);
+}
+
+} // namespace
+
+uint16_t kitty_held_after(uint16_t held, const DecodedKey& d) {
+    if (d.mod_key) {
+        uint16_t bit = kitty_bit(d.mod_key);
+        return d.mod_released ? static_cast<uint16_t>(held & ~bit) : held | bit;
+    }
+    if (d.word == 0) return held;
+    held = match_held(held, d.shift & (shift_left | shift_right), kitty_shifts, kitty_bit(7));
+    held = match_held(held, d.shift & shift_ctrl, kitty_ctrls, kitty_bit(2));
+    return match_held(held, d.shift & shift_alt, kitty_alts, kitty_bit(3));
+}
+
+uint8_t shift_of_kitty_held(uint16_t held) {
+    uint8_t s = 0;
+    if (held & kitty_bit(1)) s |= shift_left;
+    if (held & kitty_bit(7)) s |= shift_right;
+    if (held & kitty_ctrls) s |= shift_ctrl;
+    if (held & kitty_alts) s |= shift_alt;
     return s;
 }
 

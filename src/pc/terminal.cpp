@@ -50,7 +50,10 @@ struct TermState {
     uint64_t input_since = 0;
     uint64_t modifier_at = 0;
     bool modifier_held = false;
-    bool console_shift = false; // the Linux console tells its shift state
+    bool console_shift = false;   // the Linux console tells its shift state
+    bool kitty = false;           // the kitty keyboard protocol is on
+    bool kitty_mods_seen = false; // and reports modifier keys by themselves
+    uint16_t kitty_held = 0;      // its modifier keys held, bit n for key n
     Cell drawn[screen_rows][screen_cols] = {};
     bool redraw_all = true;
     int mode_drawn = -1;
@@ -71,6 +74,12 @@ volatile std::sig_atomic_t handed_over = 0;
 
 const char keypad_on[] = "\033[?1h\033="; // application cursor keys and keypad
 const char keypad_off[] = "\033[?1l\033>";
+// The kitty keyboard protocol is asked for; where the terminal answers, every
+// key comes as a sequence with its press, repeat or release, modifier keys
+// included, and the text it types (flags 1, 2, 8 and 16).
+const char kitty_query[] = "\033[?u";
+const char kitty_push[] = "\033[>27u";
+const char kitty_pop[] = "\033[<u";
 const int fatal_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void write_out(const char* s, size_t n) {
@@ -139,6 +148,7 @@ void prepare_restore() {
     add_restore(tigetstr(const_cast<char*>("cnorm")));
     add_restore(tigetstr(const_cast<char*>("rmcup")));
     add_restore(keypad_off);
+    if (term.kitty) add_restore(kitty_pop);
     add_restore("\r\n");
 }
 
@@ -262,6 +272,42 @@ void read_terminal(uint64_t now) {
     }
 }
 
+// The keys as this program reads them, and as the terminal had them before.
+void keys_on() {
+    write_out(keypad_on, sizeof keypad_on - 1);
+    if (term.kitty) write_out(kitty_push, sizeof kitty_push - 1);
+}
+
+void keys_off() {
+    write_out(keypad_off, sizeof keypad_off - 1);
+    if (term.kitty) write_out(kitty_pop, sizeof kitty_pop - 1);
+}
+
+void start_kitty() {
+    if (term.kitty) return;
+    term.kitty = true;
+    write_out(kitty_push, sizeof kitty_push - 1);
+    prepare_restore();
+}
+
+// What a decoded key does to the queue and the shift state.
+void take_key(const DecodedKey& d, uint64_t now) {
+    if (d.kitty_reply) start_kitty();
+    if (d.ctrl_break) key_raise_break();
+    if (d.mod_key) term.kitty_mods_seen = true;
+    if (d.word != 0) key_push(d.word);
+    if (term.console_shift || (d.word == 0 && !d.mod_key)) return;
+    if (term.kitty_mods_seen) {
+        term.kitty_held = kitty_held_after(term.kitty_held, d);
+        key_set_shift(shift_of_kitty_held(term.kitty_held));
+        term.modifier_held = false;
+        return;
+    }
+    key_set_shift(d.shift);
+    term.modifier_held = d.shift != 0;
+    term.modifier_at = now;
+}
+
 void decode_input(uint64_t now) {
     size_t used = 0;
     while (used < term.input.size() && key_room() > 0) {
@@ -270,15 +316,7 @@ void decode_input(uint64_t now) {
                                   term.linux_console);
         if (d.consumed == 0) break;
         used += d.consumed;
-        if (d.ctrl_break) {
-            key_raise_break();
-        } else if (d.word != 0) {
-            key_push(d.word);
-            if (term.console_shift) continue;
-            key_set_shift(d.shift);
-            term.modifier_held = d.shift != 0;
-            term.modifier_at = now;
-        }
+        take_key(d, now);
     }
     term.input.erase(term.input.begin(), term.input.begin() + static_cast<long>(used));
     if (term.modifier_held && now - term.modifier_at > modifier_hold_us) {
@@ -349,7 +387,8 @@ bool term_open(std::string* why) {
         std::atexit(close_at_exit);
         exit_hook_set = true;
     }
-    write_out(keypad_on, sizeof keypad_on - 1);
+    keys_on();
+    if (!term.console_shift) write_out(kitty_query, sizeof kitty_query - 1);
     term.open = true;
     handed_over = 0;
     term_refresh();
@@ -360,7 +399,7 @@ void term_close() {
     if (!term.open) return;
     term.open = false;
     if (!term.suspended) {
-        write_out(keypad_off, sizeof keypad_off - 1);
+        keys_off();
         endwin();
     }
     if (have_saved_termios) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
@@ -409,7 +448,7 @@ void term_refresh_soon() {
 void term_suspend() {
     if (!term_active()) return;
     term_refresh();
-    write_out(keypad_off, sizeof keypad_off - 1);
+    keys_off();
     def_prog_mode();
     endwin();
     if (have_saved_termios) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
@@ -420,7 +459,8 @@ void term_suspend() {
 void term_resume() {
     if (!term.open || !term.suspended) return;
     reset_prog_mode();
-    write_out(keypad_on, sizeof keypad_on - 1);
+    keys_on();
+    term.kitty_held = 0;
     term.suspended = false;
     handed_over = 0;
     term.input.clear();

@@ -109,6 +109,86 @@ TEST(KeyDecodeTest, LinuxConsoleSequences) {
         true);
 }
 
+// The kitty keyboard protocol with every key as a sequence, event types and
+// the text of each key.
+TEST(KeyDecodeTest, KittyProtocolKeys) {
+    check(
+        {
+            {"letter", "\x1b[97u", {'a'}},
+            {"shift letter by its text", "\x1b[97;2;65u", {'A'}},
+            {"shift letter without text", "\x1b[97;2u", {'A'}},
+            {"text outside ascii", "\x1b[233;1;233u", {0x82}},
+            {"repeat is a press", "\x1b[97;1:2;97u", {'a'}},
+            {"release is no key", "\x1b[97;1:3u", {}},
+            {"ctrl letter", "\x1b[97;5u\x1b[122;6u", {1, 26}},
+            {"ctrl-c is ctrl-break", "\x1b[99;5u", {-1}},
+            {"ctrl-2 and ctrl-[", "\x1b[50;5u\x1b[91;5u", {0, 3, 27}},
+            {"alt letter and digit", "\x1b[120;3u\x1b[49;3u", {0, 45, 0, 0x78}},
+            {"esc enter tab backspace", "\x1b[27u\x1b[13u\x1b[9u\x1b[127u", {27, 13, 9, 8}},
+            {"shift tab, ctrl enter", "\x1b[9;2u\x1b[13;5u", {0, 15, 10}},
+            {"arrows with event types", "\x1b[1;2B\x1b[1;1:3B\x1b[1;5:2A", {0, 80, 0, 0x8D}},
+            {"f3 and f1", "\x1b[13~\x1b[P\x1b[1;2P", {0, 61, 0, 59, 0, 0x54}},
+            {"keypad + - 5", "\x1b[57413u\x1b[57412u\x1b[57427u", {0, 78, 0, 74, 0, 76}},
+            {"keypad digits and enter", "\x1b[57405u\x1b[57409u\x1b[57414u", {'6', '.', 13}},
+            {"keypad arrows", "\x1b[57419u\x1b[57424u", {0, 72, 0, 79}},
+            {"modifier and lock keys are no keys", "\x1b[57441;2u\x1b[57358u", {}},
+            {"reply to the query is no key", "\x1b[?27u", {}},
+        },
+        false);
+}
+
+TEST(KeyDecodeTest, KittyProtocolModifiersAndReply) {
+    struct Case {
+        std::string bytes;
+        uint8_t mod_key;
+        bool released;
+        bool reply;
+    };
+    const Case cases[] = {
+        {"\x1b[57441;2u", 1, false, false},   // left Shift down
+        {"\x1b[57441;1:3u", 1, true, false},  // and up
+        {"\x1b[57442;5u", 2, false, false},   // left Control
+        {"\x1b[57449;3:2u", 9, false, false}, // right Alt, repeated
+        {"\x1b[57447;1:3u", 7, true, false},  // right Shift up
+        {"\x1b[?0u", 0, false, true},         {"\x1b[?1;2c", 0, false, false}, // device attributes
+        {"\x1b[97u", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        pc::DecodedKey d = pc::decode_key(b, c.bytes.size(), false, false);
+        EXPECT_EQ(d.consumed, c.bytes.size()) << c.bytes.substr(1);
+        EXPECT_EQ(d.mod_key, c.mod_key) << c.bytes.substr(1);
+        EXPECT_EQ(d.mod_released, c.released) << c.bytes.substr(1);
+        EXPECT_EQ(d.kitty_reply, c.reply) << c.bytes.substr(1);
+    }
+}
+
+TEST(KeyDecodeTest, KittyProtocolShiftStateFollowsModifierKeys) {
+    struct Step {
+        std::string bytes;
+        uint8_t shift; // the shift-state byte after it
+    };
+    const Step steps[] = {
+        {"\x1b[57441;2u", pc::shift_left},                   // left Shift down
+        {"\x1b[57447;2u", pc::shift_left | pc::shift_right}, // right Shift down
+        {"\x1b[57441;2:3u", pc::shift_right},                // left Shift up
+        {"\x1b[1;2B", pc::shift_right},                      // Shift+Down
+        {"\x1b[57447;1:3u", 0},                              // right Shift up
+        {"\x1b[1;5A", pc::shift_ctrl},                       // Ctrl not seen pressed
+        {"\x1b[97u", 0},                                     // a key without it
+        {"\x1b[57449;3u", pc::shift_alt},                    // right Alt down
+        {"\x1b[57442;7u", pc::shift_alt | pc::shift_ctrl},   // left Control down
+        {"\x1b[?1;2c", pc::shift_alt | pc::shift_ctrl},      // no key
+        {"\x1b[98;2;66u", pc::shift_right},                  // Shift not seen pressed
+    };
+    uint16_t held = 0;
+    for (const Step& st : steps) {
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(st.bytes.data());
+        held = pc::kitty_held_after(held, pc::decode_key(b, st.bytes.size(), true, false));
+        EXPECT_EQ(pc::shift_of_kitty_held(held), st.shift) << st.bytes.substr(1);
+    }
+}
+
 TEST(KeyDecodeTest, WaitsForTheRestOfASequenceUntilFinal) {
     struct Case {
         std::string bytes;

@@ -49,6 +49,23 @@ expect_key C-F2 "key 0 95 shift 04"
 expect_key S-Down "key 0 80 shift 01"
 expect_key C-Left "key 0 115 shift 04"
 
+# A terminal that speaks the kitty keyboard protocol: it answers the query,
+# then reports modifier keys pressed and let go by themselves.
+send_bytes() {  # printf format of the bytes the terminal sends
+    tm send-keys -t keys -H $(printf "$1" | od -An -tx1)
+}
+expect_bytes() {  # bytes, expected line
+    send_bytes "$1"
+    wait_for "$2" || fail "$1 did not give '$2'"
+}
+start xterm
+send_bytes '\e[?0u'
+expect_bytes '\e[57441;2u\e[1;2B' "key 0 80 shift 02"
+expect_bytes '\e[57441;1:3u\e[97;1;97u' "key 97 shift 00"
+expect_bytes '\e[57447;2u\e[57442;6u\e[1;6P' "key 0 94 shift 05"
+expect_bytes '\e[57447;5:3u\e[57442;1:3u\e[98;2;66u' "key 66 shift 01"
+expect_bytes '\e[99;5u' "BREAK"
+
 # A fatal signal: the process dies, the terminal is restored.
 pid=$(pgrep -n -f "$bin keys")
 [ -n "$pid" ] || fail "no pcdemo process"

@@ -86,7 +86,7 @@ std::string panel_text(const Panel& p, uint8_t device_id, int engine_major) {
     case PanelPage::midi_menu:
         std::snprintf(line1, sizeof line1, "MIDI MENU    %02d ", p.midi_page);
         if (p.midi_page == panel_sysx_page(engine_major))
-            std::snprintf(line2, sizeof line2, "      SysX ID%3d", device_id);
+            std::snprintf(line2, sizeof line2, "     SysX ID%3d ", device_id);
         else
             std::snprintf(line2, sizeof line2, "Parameter %02d    ", p.midi_page);
         break;

@@ -1,8 +1,10 @@
 // The instrument's front panel as the host drives it: a display of two lines
 // of 16 characters and a small menu model. What the real instrument shows is
-// not known here; the model only keeps the positions the host reads:
+// not known here; the model only keeps the positions the host reads. The host
+// keeps each LF of the text as CR LF, so its text index on line 2 is one more
+// than the index in the text sent:
 //   Play mode, line 1: "PLAY    ChCC PPP" (channel at text index 10, program at 13)
-//   SysX ID page, line 2: "      SysX ID" at text index 23, the ID from index 30.
+//   SysX ID page, line 2: "     SysX ID" at host text index 23, the ID from index 30.
 // Buttons (codes as the host sends them):
 //   P          back to Play mode, from anywhere
 //   in Play:   F next channel, L previous channel, U/D program up/down,

@@ -2,9 +2,11 @@
 // peer of the test's own), with the MPU-401 open in UART mode and the
 // instrument protocol's modules at their start state.
 #pragma once
+#include "device/channels.h"
 #include "device/connect.h"
 #include "device/inst_msg.h"
 #include "device/packets.h"
+#include "device/panel.h"
 #include "device/sysex.h"
 #include "device/xfer.h"
 #include "harness/headless_pc.h"
@@ -83,6 +85,8 @@ class DeviceTest : public ::testing::Test {
         sysex_reset();
         packets_reset();
         xfer_reset();
+        channels_reset();
+        front_panel_reset();
         time_par = 0;
         midi_wait = wait_setting;
         common('w', 269, kind);

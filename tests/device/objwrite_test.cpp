@@ -129,13 +129,14 @@ TEST_F(WriteTest, MasterTableWithTheSameSysexIdIsWrittenAsItIs) {
     EXPECT_EQ(inst.count(sim::MsgKind::button), 0u) << "no panel presses";
 }
 
-// The panel's SysEx ID change is not in the tree yet: its stand-in fails,
-// and nothing is written.
+// The SysEx ID change fails: told it is an engine below 5, the panel walks
+// 8 pages and does not come to the SysX ID page. Nothing is written.
 TEST_F(WriteTest, MasterTableWithAnotherSysexIdNeedsTheChangeFirst) {
     Bytes mt = image(66, 16);
     mt[6] = 5;
     mt[1] = 77;
-    hpc.keys(" ");
+    device_info[4] = 4;
+    hpc.keys("  ");
     int16_t r = put(mt, 66, 16);
     EXPECT_EQ(r, -1);
     EXPECT_TRUE(screen_has("ch_sys_exc Abort, returned -78"));
@@ -143,6 +144,7 @@ TEST_F(WriteTest, MasterTableWithAnotherSysexIdNeedsTheChangeFirst) {
     EXPECT_EQ(image(66, 16)[6], 0);
     EXPECT_EQ(mt[1], 77) << "data byte 1 restored";
     EXPECT_EQ(device_id, 0);
+    EXPECT_EQ(inst.settings.device_id, 0);
 }
 
 TEST_F(WriteTest, RefusalsBeforeAnythingIsSent) {
@@ -260,18 +262,22 @@ TEST_F(WriteTest, DeletingARamObjectAndTheSlotsItClears) {
     }
 }
 
-// Program 10 is channel 3's: the instrument keeps it. The channel routines
-// are not in the tree yet; their stand-in finds no channel to free.
+// Program 10 is channel 3's: the instrument keeps it. Told it is an engine
+// below 5, the host frees channel 3's program id byte, but the instrument
+// selects through its entry numbers and keeps the program on the second try
+// too: the hints follow, and channel 3 is put back.
 TEST_F(WriteTest, ProgramAChannelSelectsIsKept) {
     EXPECT_EQ(sim::rule_channel_program(inst.store, 3), 10);
-    hpc.keys(" ");
+    device_info[4] = 4;
+    hpc.keys("  ");
     EXPECT_EQ(del(80, 10), -1);
-    EXPECT_EQ(requests(im_delete_request).size(), 1u);
+    EXPECT_EQ(requests(im_delete_request).size(), 2u) << "tried again after freeing channel 3";
     EXPECT_TRUE(screen_has("Object  Type 80  ID 10  NOT DELETED"));
     EXPECT_TRUE(screen_has("Set All Channels to progr 0 with Panel or"));
     EXPECT_TRUE(screen_has("Do a `Soft Reset' on Device (See Manual)."));
     EXPECT_NE(sim::store_find(inst.store, 80, 10, sim::ram_zone), nullptr);
     EXPECT_EQ(delete_state.delete_retry_active, 0);
+    EXPECT_EQ(image(66, 16)[32 + 2], 10) << "channel 3 put back";
 }
 
 TEST_F(WriteTest, InteractiveDeleteRefusesWhatCannotBeAnObject) {

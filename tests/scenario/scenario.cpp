@@ -10,7 +10,9 @@
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/console_internal.h"
+#include "device/channels.h"
 #include "device/packets.h"
+#include "device/panel.h"
 #include "device/sysex.h"
 #include "device/xfer.h"
 #include "midi/midi_port.h"
@@ -110,6 +112,8 @@ static void reset_modules() {
     packets_reset();
     sysex_reset();
     xfer_reset();
+    channels_reset();
+    front_panel_reset();
 }
 
 void Scenario::SetUp() {

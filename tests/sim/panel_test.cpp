@@ -8,13 +8,20 @@ namespace {
 class SimPanel : public SimTest {
   protected:
     void press(uint8_t code, uint8_t dev = 0) { send({0xF0, 0x07, dev, 0x64, 0x01, code, 0xF7}); }
+    // The display text as the host keeps it: each LF as CR LF, so that the
+    // indexes below are the host's text indexes.
     std::string display(uint8_t dev = 0) {
         answers();
         press(0x7F, dev);
         auto a = answers();
         if (a.size() != 1) return "<none>";
         EXPECT_GE(a[0].size(), 7u);
-        return std::string(a[0].begin() + 6, a[0].end() - 1);
+        std::string t;
+        for (auto b = a[0].begin() + 6; b != a[0].end() - 1; ++b) {
+            if (*b == '\n') t += '\r';
+            t += char(*b);
+        }
+        return t;
     }
 };
 
@@ -22,9 +29,9 @@ class SimPanel : public SimTest {
 
 TEST_F(SimPanel, PlayModeShowsChannelAndProgramWhereTheHostReadsThem) {
     std::string t = display();
-    EXPECT_EQ(t.substr(0, 17), "PLAY    Ch01 000\n");
+    EXPECT_EQ(t.substr(0, 18), "PLAY    Ch01 000\r\n");
     EXPECT_EQ(t.substr(8, 2), "Ch");
-    EXPECT_LE(t.size() + 7, 43u) << "fits the host's display buffer";
+    EXPECT_LE(t.size() - 1 + 7, 43u) << "fits the host's display reply";
     press(sim::button::f);
     press(sim::button::u);
     press(sim::button::u);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "device/connect.h"
+#include "device/panel.h"
 #include "midi/midi_port.h"
 #include "objects/objstore.h"
 #include "pc/console.h"
@@ -23,7 +24,6 @@
 #include "shell/menu.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
-#include "shell/pending.h"
 #include "shell/slots.h"
 #include "shell/wait.h"
 #include "shell/window.h"

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "device/connect.h"
+#include "device/panel.h"
 #include "device/utility.h"
 #include "objects/copy.h"
 #include "objects/more.h"
@@ -20,7 +21,6 @@
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/parscreen.h"
-#include "shell/pending.h"
 #include "shell/slots.h"
 #include "shell/window.h"
 

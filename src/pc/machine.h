@@ -3,7 +3,13 @@
 // assembled from pc.cfg:
 //   midi   = sim | loop | none | <device path>     (default sim)
 //   mpu401 = <hex base>,<irq> | <hex base>,none | none   (default 330,2)
-// The defaults match the program's own defaults (MPU-401 at 330h, IRQ 2).
+//   sblaster = <hex base>,<irq>[,<major>.<minor>] | none  (default none)
+//   musicfeature = <hex base>,<irq> | none                (default none)
+//   com1, com2 = <hex base>,<irq> | none                  (default none)
+//   midiator = <com>,<model> | none                       (default none)
+//   c1, mediavision = yes | none                          (default none)
+// The defaults match the program's own defaults (MPU-401 at 330h, IRQ 2);
+// every other card is absent unless pc.cfg puts it in.
 #pragma once
 #include "pc/wire.h"
 

@@ -1,10 +1,15 @@
 // A headless PC with the machine built from the given wire and card
 // settings, the MIDI layer and the shared slots at their start state, and
-// common slot 3 open so that the port operations act.
+// common slot 3 open so that the port operations act. Cards other than the
+// MPU-401 are absent unless the settings name them.
 #pragma once
 #include "harness/headless_pc.h"
+#include "midi/keymidi.h"
 #include "midi/midi_port.h"
 #include "midi/mpudvr.h"
+#include "midi/mvmidi.h"
+#include "midi/pcmf.h"
+#include "midi/sbcdvr.h"
 #include "pc/clock.h"
 #include "pc/config.h"
 #include "pc/machine.h"
@@ -18,6 +23,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 class MidiFixture : public ::testing::Test {
@@ -27,11 +34,22 @@ class MidiFixture : public ::testing::Test {
     void SetUp() override { start_machine("none", "330,2"); }
     void TearDown() override { pc::machine_reset(); }
 
-    void start_machine(const char* wire, const char* card) {
+    using Settings = std::initializer_list<std::pair<const char*, const char*>>;
+
+    void start_machine(const char* wire, const char* card, Settings more = {}) {
         pc::cfg_set("midi", wire);
         pc::cfg_set("mpu401", card);
+        for (const char* key :
+             {"sblaster", "musicfeature", "com1", "com2", "midiator", "c1", "mediavision"})
+            pc::cfg_set(key, "none");
+        for (const auto& [key, value] : more)
+            pc::cfg_set(key, value);
         pc::machine_start();
         mpudvr_reset();
+        sbcdvr_reset();
+        pcmf_reset();
+        keymidi_reset();
+        mvmidi_reset();
         midi_port_reset();
         slots_reset();
         msgtime_reset();

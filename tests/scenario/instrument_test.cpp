@@ -112,6 +112,36 @@ TEST_F(Instrument, SelectedDeviceObjectsCopyIntoTheMemoryList) {
     EXPECT_EQ(shell.buffer_object_size, 154);
 }
 
+TEST_F(Instrument, TheSysxIdPageIsLeftForPlayModeOnTheRedraw) {
+    midi_on();
+    instrument.panel.page = sim::PanelPage::midi_menu;
+    instrument.panel.midi_page = sim::panel_sysx_page(instrument.settings.engine[0]);
+    pc.keys(" \r0\r ");
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    EXPECT_EQ(showings("Wait (Putting Expander in `PLAY' mode)"), 1);
+    EXPECT_EQ(instrument.panel.page, sim::PanelPage::play);
+    // The next pass, after a key that keeps the screen, reads Play mode.
+    EXPECT_EQ(pc.row(12).substr(31, 4), "PLAY");
+}
+
+TEST_F(Instrument, FrontConnectsForThePanelAndLeavesTheInstrumentClosed) {
+    midi_on();
+    pc.keys(" f0\rq");
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    EXPECT_TRUE(shown("PANEL BUTTONS"));
+    EXPECT_TRUE(shown("Device ID 0"));
+    EXPECT_TRUE(shown("To Play, Press [F1] - [F8] .. New Play Parms = [F9]"));
+    EXPECT_EQ(pc.row(2).substr(31, 8), "  OPEN  ");
+    EXPECT_EQ(shell.device_id, -1);
+
+    restart();
+    midi_on();
+    pc.keys(" f0\rq");
+    EXPECT_EQ(run_bristan(), HeadlessPc::script_ended);
+    EXPECT_TRUE(shown("PANEL BUTTONS"));
+    EXPECT_FALSE(shown("To Play, Press"));
+}
+
 TEST_F(Instrument, AnIdAbove127ConnectsWithoutTheIdentityRequest) {
     // The handshake asks for the identity itself; only the connection's own
     // request is left out.

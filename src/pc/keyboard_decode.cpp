@@ -415,9 +415,14 @@ DecodedKey decode_csi(const uint8_t* b, size_t n, bool final, bool linux_console
     return named(used, k, shift);
 }
 
+// The application keypad's 0 to 9 and '.' with NumLock off, as on the PC.
+const Named keypad_cursor_keys[] = {k_ins,   k_end,  k_down, k_pgdn, k_left, k_center,
+                                    k_right, k_home, k_up,   k_pgup, k_del};
+
 // "ESC O x": application cursor keys, F1-F4, and the application keypad.
 // On the Linux console ESC O P..S are the keypad's NumLock / * - keys.
-DecodedKey decode_ss3(const uint8_t* b, size_t n, bool final, bool linux_console) {
+DecodedKey decode_ss3(const uint8_t* b, size_t n, bool final, bool linux_console,
+                      bool keypad_cursor) {
     size_t i = 2;
     int mod = 0;
     while (i < n && b[i] >= '0' && b[i] <= '9' && i < 6)
@@ -426,6 +431,8 @@ DecodedKey decode_ss3(const uint8_t* b, size_t n, bool final, bool linux_console
     uint8_t c = b[i];
     size_t used = i + 1;
     uint8_t shift = shift_of_param(mod);
+    if (keypad_cursor && ((c >= 'p' && c <= 'y') || c == 'n'))
+        return named(used, keypad_cursor_keys[c == 'n' ? 10 : c - 'p'], shift);
     if (linux_console) {
         switch (c) {
         case 'P':
@@ -467,13 +474,14 @@ DecodedKey decode_ss3(const uint8_t* b, size_t n, bool final, bool linux_console
     return named(used, k, shift);
 }
 
-DecodedKey decode_escape(const uint8_t* b, size_t n, bool final, bool linux_console) {
+DecodedKey decode_escape(const uint8_t* b, size_t n, bool final, bool linux_console,
+                         bool keypad_cursor) {
     if (n < 2) return final ? lone_esc() : nothing(0);
     if (b[1] == '[') return decode_csi(b, n, final, linux_console);
-    if (b[1] == 'O') return decode_ss3(b, n, final, linux_console);
+    if (b[1] == 'O') return decode_ss3(b, n, final, linux_console, keypad_cursor);
     if (b[1] == esc && n >= 3 && (b[2] == '[' || b[2] == 'O')) {
         // Esc before a sequence: the key with Alt (rxvt, and xterm's metaSendsEscape)
-        DecodedKey d = decode_escape(b + 1, n - 1, final, linux_console);
+        DecodedKey d = decode_escape(b + 1, n - 1, final, linux_console, keypad_cursor);
         if (d.consumed <= 1) return d.consumed == 0 ? d : lone_esc();
         d.shift |= shift_alt;
         if (d.word & 0xFF00) {
@@ -513,10 +521,11 @@ DecodedKey decode_utf8(const uint8_t* b, size_t n, bool final) {
 
 } // namespace
 
-DecodedKey decode_key(const uint8_t* b, size_t n, bool final, bool linux_console) {
+DecodedKey decode_key(const uint8_t* b, size_t n, bool final, bool linux_console,
+                      bool keypad_cursor) {
     if (n == 0) return nothing(0);
     uint8_t c = b[0];
-    if (c == esc) return decode_escape(b, n, final, linux_console);
+    if (c == esc) return decode_escape(b, n, final, linux_console, keypad_cursor);
     if (c == 0x03) {
         DecodedKey d = nothing(1);
         d.ctrl_break = true;
@@ -577,12 +586,12 @@ uint8_t shift_of_kitty_held(uint16_t held) {
     return s;
 }
 
-std::vector<int> decode_to_getch(const std::string& bytes, bool linux_console) {
+std::vector<int> decode_to_getch(const std::string& bytes, bool linux_console, bool keypad_cursor) {
     std::vector<int> out;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
     size_t n = bytes.size();
     while (n > 0) {
-        DecodedKey d = decode_key(p, n, true, linux_console);
+        DecodedKey d = decode_key(p, n, true, linux_console, keypad_cursor);
         if (d.consumed == 0) break;
         if (d.ctrl_break)
             out.push_back(-1);

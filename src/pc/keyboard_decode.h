@@ -24,8 +24,11 @@ struct DecodedKey {
 };
 
 // final: no more bytes will come soon (about 25 ms have passed), so an
-// unfinished sequence is an Esc key on its own.
-DecodedKey decode_key(const uint8_t* bytes, size_t n, bool final, bool linux_console);
+// unfinished sequence is an Esc key on its own. keypad_cursor: NumLock is
+// off, so the application keypad's digits are the PC's cursor keys (the Linux
+// console sends the same sequences either way; its NumLock can be read).
+DecodedKey decode_key(const uint8_t* bytes, size_t n, bool final, bool linux_console,
+                      bool keypad_cursor = false);
 
 // The BIOS shift-state byte of the Linux console's shift state (the
 // TIOCL_GETSHIFTSTATE bits). Left and right Shift are told apart where the
@@ -44,6 +47,7 @@ uint8_t shift_of_kitty_held(uint16_t held);
 
 // Every key of the bytes as key_getch gives them (0 then the scan code for an
 // extended key); Ctrl-Break shows as -1.
-std::vector<int> decode_to_getch(const std::string& bytes, bool linux_console);
+std::vector<int> decode_to_getch(const std::string& bytes, bool linux_console,
+                                 bool keypad_cursor = false);
 
 } // namespace pc

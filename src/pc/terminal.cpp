@@ -4,6 +4,7 @@
 #include "pc/terminal.h"
 
 #include <curses.h>
+#include <linux/kd.h>
 #include <linux/tiocl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -51,6 +52,7 @@ struct TermState {
     uint64_t modifier_at = 0;
     bool modifier_held = false;
     bool console_shift = false;   // the Linux console tells its shift state
+    bool keypad_cursor = false;   // and its NumLock is off
     bool kitty = false;           // the kitty keyboard protocol is on
     bool kitty_mods_seen = false; // and reports modifier keys by themselves
     uint16_t kitty_held = 0;      // its modifier keys held, bit n for key n
@@ -313,7 +315,7 @@ void decode_input(uint64_t now) {
     while (used < term.input.size() && key_room() > 0) {
         bool final = now - term.input_since >= lone_esc_us;
         DecodedKey d = decode_key(term.input.data() + used, term.input.size() - used, final,
-                                  term.linux_console);
+                                  term.linux_console, term.keypad_cursor);
         if (d.consumed == 0) break;
         used += d.consumed;
         take_key(d, now);
@@ -331,6 +333,12 @@ bool read_console_shift(uint8_t* state) {
     if (ioctl(STDIN_FILENO, TIOCLINUX, &arg) != 0) return false;
     *state = shift_of_console_state(static_cast<uint8_t>(arg));
     return true;
+}
+
+// Its keypad sends the same with NumLock on or off; the flag tells them apart.
+bool console_numlock_off() {
+    char flags = 0;
+    return ioctl(STDIN_FILENO, KDGKBLED, &flags) == 0 && !(flags & K_NUMLOCK);
 }
 
 void close_at_exit() {
@@ -418,6 +426,7 @@ void term_pump() {
     if (!term_active()) return;
     uint64_t now = now_us();
     read_terminal(now);
+    if (term.console_shift) term.keypad_cursor = console_numlock_off();
     decode_input(now);
     uint8_t state;
     if (term.console_shift && read_console_shift(&state)) key_set_shift(state);

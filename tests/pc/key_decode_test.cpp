@@ -19,9 +19,9 @@ struct DecodeCase {
     V codes;
 };
 
-void check(const std::vector<DecodeCase>& cases, bool linux_console) {
+void check(const std::vector<DecodeCase>& cases, bool linux_console, bool keypad_cursor = false) {
     for (const DecodeCase& c : cases)
-        EXPECT_EQ(pc::decode_to_getch(c.bytes, linux_console), c.codes) << c.name;
+        EXPECT_EQ(pc::decode_to_getch(c.bytes, linux_console, keypad_cursor), c.codes) << c.name;
 }
 
 TEST(KeyDecodeTest, XtermSequences) {
@@ -187,6 +187,23 @@ TEST(KeyDecodeTest, KittyProtocolShiftStateFollowsModifierKeys) {
         held = pc::kitty_held_after(held, pc::decode_key(b, st.bytes.size(), true, false));
         EXPECT_EQ(pc::shift_of_kitty_held(held), st.shift) << st.bytes.substr(1);
     }
+}
+
+// The Linux console's application keypad sends the same for a key whatever
+// NumLock says; with NumLock off its digits are the PC's cursor keys.
+TEST(KeyDecodeTest, LinuxConsoleKeypadWithNumLockOff) {
+    check(
+        {
+            {"8 4 6 2 are arrows", "\x1bOx\x1bOt\x1bOv\x1bOr", {0, 72, 0, 75, 0, 77, 0, 80}},
+            {"7 1 9 3 are home end pgup pgdn",
+             "\x1bOw\x1bOq\x1bOy\x1bOs",
+             {0, 71, 0, 79, 0, 73, 0, 81}},
+            {"0 and . are ins and del", "\x1bOp\x1bOn", {0, 82, 0, 83}},
+            {"5 is the centre key", "\x1bOu", {0, 76}},
+            {"+ - enter stay", "\x1bOl\x1bOS\x1bOM", {0, 78, 0, 74, 13}},
+        },
+        true, true);
+    check({{"with NumLock on they are digits", "\x1bOx\x1bOp\x1bOn", {'8', '0', '.'}}}, true);
 }
 
 TEST(KeyDecodeTest, WaitsForTheRestOfASequenceUntilFinal) {

@@ -29,7 +29,6 @@
 #include "shell/window.h"
 
 ShellMain shell;
-const edition* the_edition = nullptr;
 
 namespace {
 

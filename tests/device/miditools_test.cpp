@@ -222,6 +222,32 @@ TEST_F(ToolsTest, SendAgainSendsTheBytesOnceMore) {
     EXPECT_EQ(heard(), twice);
 }
 
+// A file refused at its header question is asked for again, three times.
+TEST_F(ToolsTest, LoadAsksForTheFileThreeTimes) {
+    std::string line1 = "captured", line2 = "bank A";
+    std::string header = "11" + line1 + std::string(61 - line1.size(), '\0') + line2 +
+                         std::string(61 - line2.size(), '\0');
+    hpc.write_file("HEAD.SXC", header + as_text(sysex_message(2)));
+    struct Case {
+        std::string keys;
+        bool loaded;
+    } cases[] = {
+        {"HEAD.SXC\rNHEAD.SXC\rNHEAD.SXC\rN", false},
+        {"HEAD.SXC\rNHEAD.SXC\rYNNN", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        hpc.keys(c.keys);
+        run_code([&] {
+            pc::con_clrscr();
+            midi_utility(2, mu_load_file, mu_larger_memory, param_table);
+            return 0;
+        });
+        EXPECT_EQ(screen_has(" 4 BYTES RECEIVED!"), c.loaded) << hpc.screen();
+        EXPECT_EQ(hpc.keys_left(), 0);
+    }
+}
+
 TEST_F(ToolsTest, LoadAbortedInTheDialog) {
     hpc.keys("\x1b");
     tool(mu_load_file);

@@ -296,6 +296,8 @@ TEST_F(UtilityTest, TheDisplayIsReadOnPassesOfOtherItems) {
         {"\x1b?Q", 0, 3}, // Esc and '?' do not leave
         {"MNNNQ", 5000 * ms, 1},
         {"G\x1bQ", 0, 1},
+        {"F\x1bQ", 0, 1},
+        {"PQ", 0, 1},
         {"C\x1bQ", 0, 2}, // Chg Prg given up at its channel
     };
     for (const Case& c : cases) {

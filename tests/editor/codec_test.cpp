@@ -335,24 +335,7 @@ class ReferenceTest : public ::testing::Test {
         window_reset();
     }
     void add(int type, int id, const char* name) {
-        mem_obj* b = object_buffer;
-        init_obj_buffer(b);
-        uint8_t* d = mem_obj_data(b);
-        std::memset(d, 0, 32);
-        d[0] = uint8_t(type);
-        d[1] = uint8_t(id);
-        d[3] = 32;
-        b->dir.type = int16_t(type);
-        b->dir.id = int16_t(id);
-        b->dir.size = 32;
-        b->dir.zone = uint32_t(ram_marker);
-        std::memset(b->dir.name, 0, sizeof b->dir.name);
-        std::strncpy(b->dir.name, name, sizeof b->dir.name);
-        b->dir.term = 0;
-        b->dir.mark = '-';
-        int16_t err = 0;
-        root = add_mem_obj(root, b, root ? 1 : 0, &err);
-        ASSERT_EQ(err, 0);
+        ASSERT_EQ(add_memory_object(&root, type, id, 32, name), 0);
     }
     int16_t format(int type, int16_t value, const char* lab, const char* fmt,
                    int16_t device_id = -1) {

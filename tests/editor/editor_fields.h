@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
+
 #include "editor/tables.h"
+#include "objects/objstore.h"
+#include "shell/params.h"
 
 namespace edtest {
 
@@ -101,6 +105,31 @@ inline void add_fixed(Bytes& d, uint8_t letter, uint8_t id, size_t size) {
 // The program's length word set from its records.
 inline void seal(Bytes& d) {
     put_word(d, 2, unsigned(d.size()));
+}
+
+// Appends to the memory list at *root an object of size bytes, its image led
+// by type, id and length and zero after; passes through the object_buffer.
+// 0, or the store's error.
+inline int16_t add_memory_object(chain_link** root, int type, int id, int size, const char* name) {
+    mem_obj* b = object_buffer;
+    init_obj_buffer(b);
+    uint8_t* d = mem_obj_data(b);
+    std::memset(d, 0, size_t(size));
+    d[0] = uint8_t(type);
+    d[1] = uint8_t(id);
+    d[2] = uint8_t(size >> 8);
+    d[3] = uint8_t(size);
+    b->dir.type = int16_t(type);
+    b->dir.id = int16_t(id);
+    b->dir.size = size;
+    b->dir.zone = uint32_t(ram_marker);
+    std::memset(b->dir.name, 0, sizeof b->dir.name);
+    std::strncpy(b->dir.name, name, sizeof b->dir.name);
+    b->dir.term = 0;
+    b->dir.mark = '-';
+    int16_t err = 0;
+    *root = add_mem_obj(*root, b, *root ? 1 : 0, &err);
+    return err;
 }
 
 } // namespace edtest

@@ -102,27 +102,8 @@ class LookupTest : public ::testing::Test {
         EXPECT_EQ(get_n_oh(&level, release_fetch, 0, -1, 0, param_table, root, nullptr, nullptr),
                   nullptr);
     }
-    // A memory object of the given size, its image led by type, id and length.
     void add(int type, int id, int size, const char* name) {
-        mem_obj* b = object_buffer;
-        init_obj_buffer(b);
-        uint8_t* d = mem_obj_data(b);
-        std::memset(d, 0, size_t(size));
-        d[0] = uint8_t(type);
-        d[1] = uint8_t(id);
-        d[2] = uint8_t(size >> 8);
-        d[3] = uint8_t(size);
-        b->dir.type = int16_t(type);
-        b->dir.id = int16_t(id);
-        b->dir.size = size;
-        b->dir.zone = uint32_t(ram_marker);
-        std::memset(b->dir.name, 0, sizeof b->dir.name);
-        std::strncpy(b->dir.name, name, sizeof b->dir.name);
-        b->dir.term = 0;
-        b->dir.mark = '-';
-        int16_t err = 0;
-        root = add_mem_obj(root, b, root ? 1 : 0, &err);
-        ASSERT_EQ(err, 0);
+        ASSERT_EQ(add_memory_object(&root, type, id, size, name), 0);
     }
     obj_dir* entry(int n) {
         chain_link* l = root;

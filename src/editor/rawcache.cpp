@@ -215,7 +215,10 @@ int16_t* read_words(pc::DosFile* f, int32_t bytes, const char* what, int16_t no_
     }
     auto* b = reinterpret_cast<uint8_t*>(w);
     size_t got;
-    if (!read_image(f, b, size, &got)) *err = cut;
+    if (!read_image(f, b, size, &got)) {
+        *err = cut;
+        return w;
+    }
     for (uint16_t i = 0; i < size / 2; i++)
         w[i] = static_cast<int16_t>(b[2 * i] | b[2 * i + 1] << 8);
     return w;

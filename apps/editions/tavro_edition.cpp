@@ -1,8 +1,9 @@
 // TAVRO: the librarian and editor.
 #include "editions/editions.h"
+#include "editor/audition.h"
 
-// The editor and the audition join the record when their entry points land;
-// until then action 0 only paints the screen again.
+// The editor joins the record when its entry point lands; until then action 0
+// only paints the screen again.
 const edition tavro_edition = {
     "TAVRO",
     {
@@ -30,6 +31,6 @@ const edition tavro_edition = {
     " EDITOR ",
     true,
     nullptr,
-    nullptr,
-    nullptr,
+    play_note,
+    new_play_par,
 };

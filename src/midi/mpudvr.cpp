@@ -1,7 +1,6 @@
 #include "midi/mpudvr.h"
 
 #include "pc/clock.h"
-#include "pc/pic.h"
 #include "pc/ports.h"
 
 MpuDriver mpudvr;
@@ -27,10 +26,6 @@ bool wait_ack() {
         mpudvr.SLIH_RTN(b);
     }
     return false;
-}
-
-void unhook_line() {
-    pc::port_out(mpudvr.PICMSK, pc::port_in(mpudvr.PICMSK) | static_cast<uint8_t>(~mpudvr.IMASK));
 }
 
 // The interrupt test of intelligent mode: a version request whose answer
@@ -84,23 +79,11 @@ int16_t mcc_open(int16_t base, int16_t irq, int16_t mode) {
         mpudvr.INSTALL = 0;
         return 0;
     }
-    // Only lines 2 to 15 belong to a card; any other would hook a system vector.
-    if (irq < 2 || irq > 15) return 3;
-    mpudvr.HIGHIRQ = irq >= 8;
-    int bit = irq & 7;
-    mpudvr.PICCMD = mpudvr.HIGHIRQ ? pc::pic_slave_cmd : pc::pic_master_cmd;
-    mpudvr.PICMSK = mpudvr.HIGHIRQ ? pc::pic_slave_mask : pc::pic_master_mask;
-    mpudvr.MIDI_LEVEL = static_cast<uint8_t>(mpudvr.HIGHIRQ ? 0x70 + bit : 0x08 + bit);
-    mpudvr.IMASK = static_cast<uint8_t>(~(1u << bit));
-
+    if (!line_served(irq)) return 3;
     bool f = pc::int_save_disable();
     ring_reset(mpudvr.receive_ring);
     pc::int_restore(f);
-    mpudvr.INTIP = pc::get_vect(mpudvr.MIDI_LEVEL);
-    pc::set_vect(mpudvr.MIDI_LEVEL, mcc_flih);
-    uint8_t mask = pc::port_in(mpudvr.PICMSK);
-    mpudvr.HOLDMASK = mask & static_cast<uint8_t>(~mpudvr.IMASK);
-    pc::port_out(mpudvr.PICMSK, mask & mpudvr.IMASK);
+    line_hook(mpudvr.line, irq, mcc_flih);
     mpudvr.INSTALL = 1;
     mpudvr.SLIH_RTN = mcc_receive;
 
@@ -118,11 +101,9 @@ int16_t mcc_open(int16_t base, int16_t irq, int16_t mode) {
 
 void mcc_close() {
     if (mpudvr.INSTALL == 1) {
-        unhook_line();
+        line_mask(mpudvr.line);
         mcccommand(0xFF);
-        pc::set_vect(mpudvr.MIDI_LEVEL, mpudvr.INTIP);
-        uint8_t mask = pc::port_in(mpudvr.PICMSK);
-        pc::port_out(mpudvr.PICMSK, mask & (mpudvr.HOLDMASK | mpudvr.IMASK));
+        line_release(mpudvr.line);
     }
     mpudvr.INSTALL = 0;
 }
@@ -176,10 +157,9 @@ void mcc_set_receiveslih() {
 
 void mcc_flih() {
     if (pc::port_in(mpudvr.MCCSTAT) & mcc_stat_empty) {
-        if (mpudvr.INTIP) mpudvr.INTIP(); // not ours: the previous handler ends it
+        if (mpudvr.line.INTIP) mpudvr.line.INTIP(); // not ours: the previous handler ends it
         return;
     }
     mpudvr.SLIH_RTN(pc::port_in(mpudvr.MCCDATA));
-    pc::port_out(mpudvr.PICCMD, 0x20);
-    if (mpudvr.HIGHIRQ) pc::port_out(pc::pic_master_cmd, 0x20);
+    line_eoi(mpudvr.line);
 }

@@ -3,8 +3,8 @@
 // The interrupt handler hands each byte to a switchable second-level routine:
 // discard, or store into the receive ring.
 #pragma once
+#include "midi/irq_line.h"
 #include "midi/receive_ring.h"
-#include "pc/interrupts.h"
 
 #include <cstdint>
 
@@ -25,13 +25,7 @@ struct MpuDriver {
     uint16_t MCCCMD = 0x331;
     uint8_t MCCOPT = 0; // 0 intelligent, 1 UART, 2 polled UART
     uint8_t INSTALL = 0;
-    uint8_t MIDI_LEVEL = 0; // vector in use
-    pc::Vector INTIP;       // the vector's previous handler, restored at close
-    uint8_t HIGHIRQ = 0;    // the line is on the second controller
-    uint16_t PICCMD = 0x20;
-    uint16_t PICMSK = 0x21;
-    uint8_t IMASK = 0xFF; // only the line's bit clear
-    uint8_t HOLDMASK = 0; // the line's mask bit before the open
+    IrqLine line; // MIDI_LEVEL, INTIP, HIGHIRQ, PICCMD, PICMSK, IMASK, HOLDMASK
     SlihRoutine SLIH_RTN = mcc_noslih;
     ReceiveRing receive_ring;
 };

@@ -1,7 +1,6 @@
 #include "midi/sbcdvr.h"
 
 #include "pc/clock.h"
-#include "pc/pic.h"
 #include "pc/ports.h"
 
 SbcDriver sbcdvr;
@@ -26,25 +25,6 @@ void set_ports(int16_t base) {
     sbcdvr.SBCWRT = static_cast<uint16_t>(b + 0x0C);
     sbcdvr.SBCWRTST = static_cast<uint16_t>(b + 0x0C);
     sbcdvr.SBCREADST = static_cast<uint16_t>(b + 0x0E);
-}
-
-// Lines 2 to 7 on the first controller, 8 to 15 on the second: hook the
-// vector, note the line's mask bit and unmask it.
-void hook_line(int16_t irq) {
-    sbcdvr.HIGHIRQ = irq >= 8;
-    int bit = irq & 7;
-    sbcdvr.PICCMD = sbcdvr.HIGHIRQ ? pc::pic_slave_cmd : pc::pic_master_cmd;
-    sbcdvr.PICMSK = sbcdvr.HIGHIRQ ? pc::pic_slave_mask : pc::pic_master_mask;
-    sbcdvr.MIDI_LEVEL = static_cast<uint8_t>(sbcdvr.HIGHIRQ ? 0x70 + bit : 0x08 + bit);
-    sbcdvr.IMASK = static_cast<uint8_t>(~(1u << bit));
-    bool f = pc::int_save_disable();
-    ring_reset(sbcdvr.receive_ring);
-    pc::int_restore(f);
-    sbcdvr.INTIP = pc::get_vect(sbcdvr.MIDI_LEVEL);
-    pc::set_vect(sbcdvr.MIDI_LEVEL, sbc_flih);
-    uint8_t mask = pc::port_in(sbcdvr.PICMSK);
-    sbcdvr.HOLDMASK = mask & static_cast<uint8_t>(~sbcdvr.IMASK);
-    pc::port_out(sbcdvr.PICMSK, mask & sbcdvr.IMASK);
 }
 
 // 1 passed, 0 the DSP refused a write, 3 no interrupt came.
@@ -127,10 +107,12 @@ int16_t sbc_open(int16_t base, int16_t irq, int16_t mode) {
         sbcdvr.INSTALL = 0;
         return 0;
     }
-    // Only lines 2 to 15 belong to a card; any other would hook a system vector.
-    if (irq < 2 || irq > 15) return 3;
+    if (!line_served(irq)) return 3;
     sbcdvr.INSTALL = 1;
-    hook_line(irq);
+    bool f = pc::int_save_disable();
+    ring_reset(sbcdvr.receive_ring);
+    pc::int_restore(f);
+    line_hook(sbcdvr.line, irq, sbc_flih);
     sbcdvr.SLIH_RTN = sbc_receive;
     sbcdvr.IR_TEST = 1;
     int16_t test = interrupt_test();
@@ -143,12 +125,9 @@ int16_t sbc_open(int16_t base, int16_t irq, int16_t mode) {
 
 void sbc_close() {
     if (sbcdvr.INSTALL == 1) {
-        pc::port_out(sbcdvr.PICMSK,
-                     pc::port_in(sbcdvr.PICMSK) | static_cast<uint8_t>(~sbcdvr.IMASK));
+        line_mask(sbcdvr.line);
         sbc_reset();
-        pc::set_vect(sbcdvr.MIDI_LEVEL, sbcdvr.INTIP);
-        uint8_t mask = pc::port_in(sbcdvr.PICMSK);
-        pc::port_out(sbcdvr.PICMSK, mask & (sbcdvr.HOLDMASK | sbcdvr.IMASK));
+        line_release(sbcdvr.line);
     }
     sbcdvr.INSTALL = 0;
 }
@@ -186,10 +165,9 @@ void sbc_set_receiveslih() {
 // test's interrupt comes with no byte waiting.
 void sbc_flih() {
     if (!(pc::port_in(sbcdvr.SBCREADST) & sbc_status_bit) && !sbcdvr.IR_TEST) {
-        if (sbcdvr.INTIP) sbcdvr.INTIP(); // not ours: the previous handler ends it
+        if (sbcdvr.line.INTIP) sbcdvr.line.INTIP(); // not ours: the previous handler ends it
         return;
     }
     sbcdvr.SLIH_RTN(pc::port_in(sbcdvr.SBCREAD));
-    pc::port_out(sbcdvr.PICCMD, 0x20);
-    if (sbcdvr.HIGHIRQ) pc::port_out(pc::pic_master_cmd, 0x20);
+    line_eoi(sbcdvr.line);
 }

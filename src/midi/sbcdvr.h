@@ -3,8 +3,8 @@
 // handler hands each byte to a switchable second-level routine (discard, or
 // store into the receive ring), and every wait is bounded by a poll count.
 #pragma once
+#include "midi/irq_line.h"
 #include "midi/receive_ring.h"
-#include "pc/interrupts.h"
 
 #include <cstdint>
 
@@ -32,13 +32,7 @@ struct SbcDriver {
     uint8_t IR_TEST = 0; // the open tests the line: every interrupt is ours
     uint8_t SBCVERMAJ = 0;
     uint8_t SBCVERMIN = 0;
-    uint8_t MIDI_LEVEL = 0; // vector in use
-    pc::Vector INTIP;       // the vector's previous handler, restored at close
-    uint8_t HIGHIRQ = 0;
-    uint16_t PICCMD = 0x20;
-    uint16_t PICMSK = 0x21;
-    uint8_t IMASK = 0xFF;
-    uint8_t HOLDMASK = 0;
+    IrqLine line; // MIDI_LEVEL, INTIP, HIGHIRQ, PICCMD, PICMSK, IMASK, HOLDMASK
     SbcSlih SLIH_RTN = sbc_noslih;
     ReceiveRing receive_ring;
 };

@@ -14,6 +14,7 @@
 #include "pc/config.h"
 #include "pc/machine.h"
 #include "pc/mpu401.h"
+#include "pc/pic.h"
 #include "pc/ports.h"
 #include "shell/msgtime.h"
 #include "shell/slots.h"
@@ -26,6 +27,22 @@
 #include <initializer_list>
 #include <utility>
 #include <vector>
+
+// The EOIs among the port writes traced.
+inline std::vector<pc::PortAccess> eoi_writes() {
+    std::vector<pc::PortAccess> out;
+    for (const pc::PortAccess& w : pc::port_writes())
+        if (w.port == pc::pic_master_cmd || w.port == pc::pic_slave_cmd) out.push_back(w);
+    return out;
+}
+
+// One interrupt line as a driver uses it.
+struct LineCase {
+    int irq;
+    uint8_t vector;
+    uint16_t mask_port;
+    uint8_t bit;
+};
 
 class MidiFixture : public ::testing::Test {
   protected:

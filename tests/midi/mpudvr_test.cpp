@@ -10,75 +10,6 @@ namespace {
 
 using pc::PortAccess;
 
-std::vector<PortAccess> eoi_writes() {
-    std::vector<PortAccess> out;
-    for (const PortAccess& w : pc::port_writes())
-        if (w.port == pc::pic_master_cmd || w.port == pc::pic_slave_cmd) out.push_back(w);
-    return out;
-}
-
-struct LineCase {
-    int irq;
-    uint8_t vector;
-    uint16_t mask_port;
-    uint8_t bit;
-};
-
-class LineTable : public MidiFixture, public ::testing::WithParamInterface<LineCase> {};
-
-// For each line: the vector and mask the open uses, an interrupt ending with
-// the EOIs in order, the earlier handler and mask state back after close.
-TEST_P(LineTable, OpenServesAndCloseRestores) {
-    const LineCase& c = GetParam();
-    bool high = c.irq >= 8;
-    std::string card = "330," + std::to_string(c.irq);
-    for (bool masked_before : {true, false}) {
-        SCOPED_TRACE(masked_before ? "masked before" : "unmasked before");
-        start_machine("none", card.c_str());
-        uint8_t mask = pc::port_in(c.mask_port);
-        mask = masked_before ? mask | (1u << c.bit) : mask & ~(1u << c.bit);
-        pc::port_out(c.mask_port, mask);
-        int earlier = 0;
-        pc::set_vect(c.vector, [&earlier, high] {
-            ++earlier;
-            if (high) pc::port_out(pc::pic_slave_cmd, 0x20);
-            pc::port_out(pc::pic_master_cmd, 0x20);
-        });
-
-        ASSERT_EQ(mcc_open(0x330, static_cast<int16_t>(c.irq), 0), 1);
-        EXPECT_EQ(mpudvr.MIDI_LEVEL, c.vector);
-        EXPECT_EQ(mpudvr.PICMSK, c.mask_port);
-        EXPECT_EQ(mpudvr.PICCMD, high ? 0xA0 : 0x20);
-        EXPECT_EQ(mpudvr.HIGHIRQ, high ? 1 : 0);
-        EXPECT_EQ(mpudvr.IMASK, static_cast<uint8_t>(~(1u << c.bit)));
-        EXPECT_EQ(pc::port_in(c.mask_port) & (1u << c.bit), 0) << "line left masked";
-        EXPECT_EQ(earlier, 0) << "the card's own interrupts went to the earlier handler";
-
-        mcc_set_receiveslih();
-        pc::port_trace(true);
-        ASSERT_EQ(mcc_command(0xAC), 1); // the version byte comes by interrupt
-        std::vector<PortAccess> want;
-        if (high) want.push_back({0xA0, 0x20});
-        want.push_back({0x20, 0x20});
-        EXPECT_EQ(eoi_writes(), want);
-        EXPECT_EQ(mcc_get(), pc::mpu401_version);
-        pc::port_trace(false);
-
-        mcc_close();
-        EXPECT_EQ(pc::port_in(c.mask_port), mask);
-        pc::int_call(c.vector);
-        EXPECT_EQ(earlier, 1) << "the earlier handler is not back on the vector";
-        EXPECT_EQ(mpudvr.INSTALL, 0);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Irq, LineTable,
-                         ::testing::Values(LineCase{2, 0x0A, 0x21, 2}, LineCase{5, 0x0D, 0x21, 5},
-                                           LineCase{7, 0x0F, 0x21, 7}, LineCase{8, 0x70, 0xA1, 0},
-                                           LineCase{9, 0x71, 0xA1, 1}, LineCase{10, 0x72, 0xA1, 2},
-                                           LineCase{15, 0x77, 0xA1, 7}),
-                         [](const auto& info) { return "irq" + std::to_string(info.param.irq); });
-
 using MpuDriverTest = MidiFixture;
 
 TEST_F(MpuDriverTest, RingCountsToItsSizeThenReportsOverrunUntilFlush) {
@@ -145,7 +76,7 @@ TEST_F(MpuDriverTest, OpenWhileInstalledAndCloseWhileNotChangeNothing) {
     pc::mpu401_clear_log();
     EXPECT_EQ(mcc_open(0x340, 5, 1), 2);
     EXPECT_TRUE(pc::mpu401_commands().empty());
-    EXPECT_EQ(mpudvr.MIDI_LEVEL, 0x0A);
+    EXPECT_EQ(mpudvr.line.MIDI_LEVEL, 0x0A);
     EXPECT_EQ(mpudvr.MCCOPT, 0);
     EXPECT_EQ(mpudvr.MCCDATA, 0x330);
     mcc_close();

@@ -12,82 +12,10 @@ namespace {
 
 using pc::PortAccess;
 
-std::vector<PortAccess> eoi_writes() {
-    std::vector<PortAccess> out;
-    for (const PortAccess& w : pc::port_writes())
-        if (w.port == pc::pic_master_cmd || w.port == pc::pic_slave_cmd) out.push_back(w);
-    return out;
-}
-
 void send_in(std::initializer_list<uint8_t> bytes) {
     std::vector<uint8_t> v(bytes);
     pc::wire_peer_send(v.data(), v.size(), pc::now_us());
 }
-
-struct SbLine {
-    int irq;
-    uint8_t vector;
-    uint16_t mask_port;
-    uint8_t bit;
-};
-
-class SbLineTable : public MidiFixture, public ::testing::WithParamInterface<SbLine> {};
-
-// For each line: the vector and mask of the open, a MIDI byte's interrupt
-// ending with the EOIs in order, the earlier handler and mask back at close.
-TEST_P(SbLineTable, OpenServesAndCloseRestores) {
-    const SbLine& c = GetParam();
-    bool high = c.irq >= 8;
-    std::string card = "220," + std::to_string(c.irq) + ",2.01";
-    for (bool masked_before : {true, false}) {
-        SCOPED_TRACE(masked_before ? "masked before" : "unmasked before");
-        start_machine("none", "none", {{"sblaster", card.c_str()}});
-        uint8_t mask = pc::port_in(c.mask_port);
-        mask = masked_before ? mask | (1u << c.bit) : mask & ~(1u << c.bit);
-        pc::port_out(c.mask_port, mask);
-        int earlier = 0;
-        pc::set_vect(c.vector, [&earlier, high] {
-            ++earlier;
-            if (high) pc::port_out(pc::pic_slave_cmd, 0x20);
-            pc::port_out(pc::pic_master_cmd, 0x20);
-        });
-
-        ASSERT_EQ(sbc_open(0x220, static_cast<int16_t>(c.irq), sbc_mode_sb2), 1);
-        EXPECT_EQ(sbcdvr.MIDI_LEVEL, c.vector);
-        EXPECT_EQ(sbcdvr.PICMSK, c.mask_port);
-        EXPECT_EQ(sbcdvr.PICCMD, high ? 0xA0 : 0x20);
-        EXPECT_EQ(sbcdvr.SBCVERMAJ, 2);
-        EXPECT_EQ(sbcdvr.SBCVERMIN, 1);
-        EXPECT_TRUE(pc::sb_uart_mode());
-        EXPECT_EQ(pc::port_in(c.mask_port) & (1u << c.bit), 0) << "line left masked";
-        EXPECT_EQ(earlier, 0) << "the test's interrupt went to the earlier handler";
-        EXPECT_EQ(sbcdvr.SLIH_RTN, sbc_noslih) << "an open ends with input off";
-
-        sbc_set_receiveslih();
-        pc::port_trace(true);
-        send_in({0x90});
-        advance_us(2 * pc::midi_byte_us);
-        std::vector<PortAccess> want;
-        if (high) want.push_back({0xA0, 0x20});
-        want.push_back({0x20, 0x20});
-        EXPECT_EQ(eoi_writes(), want);
-        EXPECT_EQ(sbc_get(), 0x90);
-        pc::port_trace(false);
-
-        sbc_close();
-        EXPECT_FALSE(pc::sb_uart_mode()) << "the close resets the DSP";
-        EXPECT_EQ(pc::port_in(c.mask_port), mask);
-        pc::int_call(c.vector);
-        EXPECT_EQ(earlier, 1) << "the earlier handler is not back on the vector";
-        EXPECT_EQ(sbcdvr.INSTALL, 0);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Irq, SbLineTable,
-                         ::testing::Values(SbLine{2, 0x0A, 0x21, 2}, SbLine{5, 0x0D, 0x21, 5},
-                                           SbLine{7, 0x0F, 0x21, 7}, SbLine{10, 0x72, 0xA1, 2},
-                                           SbLine{15, 0x77, 0xA1, 7}),
-                         [](const auto& info) { return "irq" + std::to_string(info.param.irq); });
 
 struct SbOpenCase {
     const char* name;
@@ -184,7 +112,7 @@ TEST_F(MidiFixture, SoundBlasterAlreadyOpen) {
     EXPECT_TRUE(pc::sb_writes().empty()) << "the DSP was touched";
     EXPECT_EQ(sbcdvr.INSTALL, 1);
     EXPECT_EQ(sbcdvr.SBCBASE, 0x220);
-    EXPECT_EQ(sbcdvr.MIDI_LEVEL, 0x0D);
+    EXPECT_EQ(sbcdvr.line.MIDI_LEVEL, 0x0D);
     sbc_close();
     uint8_t mask = pc::port_in(0x21);
     pc::sb_clear_log();
@@ -203,6 +131,8 @@ TEST_F(MidiFixture, SoundBlasterOpenWritesTheTestThenUartMode) {
     for (uint8_t b : {0x90, 0x3C, 0x7F})
         EXPECT_EQ(sbc_put(b), 1);
     EXPECT_EQ(pc::wire_pending_out(), 3u) << "UART mode sends every byte written";
+    sbc_close();
+    EXPECT_FALSE(pc::sb_uart_mode()) << "the close resets the DSP";
 }
 
 TEST_F(MidiFixture, SoundBlasterRingThresholds) {

@@ -232,6 +232,19 @@ TEST_P(ShippedSet, TheMasterTableListsItsChannelsThroughParameter38) {
     EXPECT_NE(row_of(66, 7), 0);
 }
 
+// The header shows the name where the parameter table's type row keeps it;
+// a layer record, which has no row of its own there, keeps it at 32.
+TEST_P(ShippedSet, NamesStandWhereTheTypeRowsOfTheParameterTableSay) {
+    const type_desc* x = struct_tables.ohsidx;
+    for (int i = 1; i <= td_count(x); i++) {
+        int type = td_type(&x[i]);
+        int want = type == 81 ? 32 : -1;
+        for (int r = type_row; r < par_end_row && want < 0; r++)
+            if (param_table[r].min == type) want = int(param_table[r].max);
+        EXPECT_EQ(td_name_offset(&x[i]), want) << type;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Data, ShippedSet, ::testing::Values(1, 3, 4, 5),
                          [](const auto& info) { return "Set0" + std::to_string(info.param); });
 

@@ -182,6 +182,9 @@ int16_t get_ob(int16_t device_id, int16_t host_id, mem_obj* buffer, int16_t bufs
     ObjectRead r{buffer, bufsize, type, id, 0, false, false};
     bool found = false;
     uint32_t zone = 0;
+    // The entry's name joins the buffer only with its object, so that a read
+    // that fails early leaves the held object under its own name.
+    char name[sizeof buffer->dir.name] = {};
     int16_t last = wait_inst_msg(im_dir_entry, type, id, reply, reply_buffer);
     if (last < 0) {
         wait_inst_report(last);
@@ -196,7 +199,7 @@ int16_t get_ob(int16_t device_id, int16_t host_id, mem_obj* buffer, int16_t bufs
             data[0] = 0;
         } else {
             found = true;
-            entry_name(reply, type, id, buffer->dir.name);
+            entry_name(reply, type, id, name);
             if (read_object(r, reply) != 0) {
                 xfer_close();
                 return -1;
@@ -211,6 +214,7 @@ int16_t get_ob(int16_t device_id, int16_t host_id, mem_obj* buffer, int16_t bufs
         pc::con_puts("\aMemory Object Invalid!!\r\n");
     } else {
         result = int16_t(r.size);
+        memcpy(buffer->dir.name, name, sizeof name);
         fill_header(buffer, type, id, r.size, zone);
     }
     if (!interactive) return result;

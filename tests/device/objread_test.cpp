@@ -232,6 +232,7 @@ TEST_F(ReadTest, EscDuringTheReadEndsWithoutASecondTry) {
 TEST_F(ReadTest, SendFailureOfTheReadRequestKeepsAnUntouchedObject) {
     hold_object();
     const Bytes kept(data(), data() + image(80, 11).size());
+    const std::string kept_name = buffer->dir.name;
     // the directory request passes; four NAKs refuse the read request
     inst.faults.nak_packets = 0;
     struct Arm {
@@ -253,6 +254,7 @@ TEST_F(ReadTest, SendFailureOfTheReadRequestKeepsAnUntouchedObject) {
     EXPECT_TRUE(screen_has("NAK Three Times"));
     EXPECT_TRUE(screen_has("Memory Object OK!"));
     EXPECT_EQ(Bytes(data(), data() + kept.size()), kept);
+    EXPECT_EQ(std::string(buffer->dir.name), kept_name); // not program 10's name
 }
 
 TEST_F(ReadTest, InteractiveFormShowsTheDump) {

@@ -112,6 +112,17 @@ class FrontPanel : public PanelTest {
     }
 };
 
+// A far end that shows one display text and takes every press.
+std::function<std::vector<Bytes>(const Bytes&)> display_answer(const std::string& text) {
+    return [text](const Bytes& m) {
+        if (m.size() != 7 || m[5] != 0x7F) return std::vector<Bytes>{};
+        Bytes a{0xF0, 0x07, 0x00, 0x64, 0x02, 0x7F};
+        a.insert(a.end(), text.begin(), text.end());
+        a.push_back(0xF7);
+        return std::vector<Bytes>{a};
+    };
+}
+
 // Play mode's text and the SysX ID page's, as the host keeps them (CR LF).
 const char* const play_text = "PLAY    Ch01 000\r\nProgram 000     ";
 const char* const sysx_text = "MIDI MENU    27 \r\n     SysX ID  4 ";
@@ -265,14 +276,7 @@ TEST_F(FrontPanel, PlayModeRecognisedInBothForms) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         peer.heard.clear();
-        std::string text = c.text;
-        peer.answer = [text](const Bytes& m) {
-            if (m.size() != 7 || m[5] != 0x7F) return std::vector<Bytes>{};
-            Bytes a{0xF0, 0x07, 0x00, 0x64, 0x02, 0x7F};
-            a.insert(a.end(), text.begin(), text.end());
-            a.push_back(0xF7);
-            return std::vector<Bytes>{a};
-        };
+        peer.answer = display_answer(c.text);
         start("peer", &peer);
         hold_script();
         if (c.channel == 0) hpc.keys(" ");
@@ -589,4 +593,33 @@ TEST_F(FrontPanel, MissingScreenFileIsReported) {
         harness::HeadlessPc::script_ended);
     EXPECT_TRUE(screen_has("Screen file tavrop.scr missing, Check active dir.")) << hpc.screen();
     EXPECT_TRUE(inst.log.empty());
+}
+
+TEST_F(FrontPanel, StatusLineFromEachFormOfTheDisplay) {
+    struct Case {
+        const char* text;
+        const char* status;
+    } cases[] = {
+        {"PLAY    Ch01 000\nProgram 000", "Play Ch  1 Prg   0  "},
+        {"Multi Ch16 127\nx", "Play Ch 16 Prg 127  "},
+        {"  C02 Bank3  045\nx", "Play Ch  2 Prg  45  "},
+        {" C11 Grand_Piano\nPatch #:123 Vel", "Play Ch 11 Prg 123  "},
+        {"  C02 Piano  045\nx", "Play [Current Parms]"}, // no digit before the blanks
+        {"Ch2 000 C1\nx", "Play [Current Parms]"},
+        {"Ch01 00\nx", "Play [Current Parms]"},
+        {"EDIT MENU\nR = MIDI", "Play [Current Parms]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        peer.answer = display_answer(c.text);
+        start("peer", &peer);
+        hold_script();
+        window_reset();
+        play_calls.clear();
+        hpc.ext(pc::scan::f1);
+        hpc.keys("Q");
+        EXPECT_EQ(open_panel(), 0);
+        ASSERT_EQ(play_calls.size(), 1u);
+        EXPECT_EQ(play_calls[0].status, c.status);
+    }
 }

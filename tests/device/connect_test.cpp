@@ -20,17 +20,6 @@ class ConnectTest : public DeviceTest {
     Bytes info_bytes() const { return Bytes(info, info + 8); }
 };
 
-// A peer that answers the display request with a text of the given bytes.
-std::function<std::vector<Bytes>(const Bytes&)> display_reply(const Bytes& text) {
-    return [text](const Bytes& m) {
-        if (m.size() != 7 || m[5] != 0x7F) return std::vector<Bytes>{};
-        Bytes a{0xF0, 0x07, 0x00, 0x64, 0x02, 0x7F};
-        a.insert(a.end(), text.begin(), text.end());
-        a.push_back(0xF7);
-        return std::vector<Bytes>{a};
-    };
-}
-
 } // namespace
 
 TEST_F(ConnectTest, ConnectFillsDeviceInfo) {

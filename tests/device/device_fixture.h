@@ -53,6 +53,18 @@ class AnsweringPeer : public pc::MidiPeer {
     Bytes msg;
 };
 
+// A peer's answer to the display request: a text of the given bytes (every
+// other message, a press among them, gets none).
+inline std::function<std::vector<Bytes>(const Bytes&)> display_reply(const Bytes& text) {
+    return [text](const Bytes& m) {
+        if (m.size() != 7 || m[5] != 0x7F) return std::vector<Bytes>{};
+        Bytes a{0xF0, 0x07, 0x00, 0x64, 0x02, 0x7F};
+        a.insert(a.end(), text.begin(), text.end());
+        a.push_back(0xF7);
+        return std::vector<Bytes>{a};
+    };
+}
+
 class DeviceTest : public ::testing::Test {
   protected:
     harness::HeadlessPc hpc;

@@ -114,13 +114,7 @@ class FrontPanel : public PanelTest {
 
 // A far end that shows one display text and takes every press.
 std::function<std::vector<Bytes>(const Bytes&)> display_answer(const std::string& text) {
-    return [text](const Bytes& m) {
-        if (m.size() != 7 || m[5] != 0x7F) return std::vector<Bytes>{};
-        Bytes a{0xF0, 0x07, 0x00, 0x64, 0x02, 0x7F};
-        a.insert(a.end(), text.begin(), text.end());
-        a.push_back(0xF7);
-        return std::vector<Bytes>{a};
-    };
+    return display_reply(Bytes(text.begin(), text.end()));
 }
 
 // Play mode's text and the SysX ID page's, as the host keeps them (CR LF).

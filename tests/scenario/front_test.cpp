@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/main.h"
+#include "shell/params.h"
 #include "shell/slots.h"
 
 namespace {
@@ -103,4 +104,21 @@ TEST_F(Front, SysxIdPageMovesTheIdOfTheOpenInstrument) {
     ASSERT_GE(b.size(), 3u + 27u + 1u + 3u);
     EXPECT_EQ(std::vector<int>(b.end() - 3, b.end()), (std::vector<int>{18, 19, 16}))
         << "display_play: F, R, then P";
+}
+
+// F1 plays on the channel and program the display shows, and they stay in
+// the play parameters.
+TEST_F(Front, F1PlaysOnTheChannelAndProgramOfTheDisplay) {
+    write_par({});
+    instrument.panel.channel = 3;
+    instrument.panel.program[2] = 12;
+    pc.keys(" F0\r");
+    pc.ext(0x3B);
+    pc.keys(" Q"); // the space for a missing tavrop.par, when it is read now
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    EXPECT_TRUE(shown("Play Ch  3 Prg  12"));
+    EXPECT_EQ(play_table[play_channel].value, 3);
+    EXPECT_EQ(play_table[play_program].value, 12);
+    EXPECT_EQ(common('r', 0, 0), 0) << "an audition leaves the Master Table cache stale";
+    EXPECT_FALSE(pc.screen_has("PANEL BUTTONS")) << "Q left the panel";
 }

@@ -184,6 +184,9 @@ int16_t put_object(int16_t* device_id, int16_t host_id, uint8_t* data, int16_t s
             refuse_with("No Action Taken\r\n\a");
             return put_declined;
         }
+        // The instrument answers to the new ID even when the press back to
+        // Play mode failed: keep talking to it under that ID.
+        if (r == sysex_changed_back_failed) *device_id = want;
         if (r != want) {
             pc::con_printf("ch_sys_exc Abort, returned %d\r\n", r);
             pc::con_puts("Any key\r\n\a");

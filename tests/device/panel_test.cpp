@@ -10,6 +10,7 @@
 
 #include "device/list_context.h"
 #include "pc/keyboard.h"
+#include "pc/mpu401.h"
 #include "shell/edition.h"
 #include "shell/window.h"
 
@@ -420,6 +421,35 @@ TEST_F(FrontPanel, MasterTableWithAnotherSysexIdWrittenAfterTheChange) {
     EXPECT_EQ(image(66, 16), mt);
     EXPECT_EQ(received(sim::MsgKind::sync).back()->bytes[2], 3) << "the write went to ID 3";
     EXPECT_EQ(common('r', 0, 0), 0);
+}
+
+// The instrument took the new ID but the press back to Play mode could not
+// go out: the program goes on under the ID the instrument now answers to.
+TEST_F(FrontPanel, MasterTableChangeWithoutTheWayBackKeepsTheNewId) {
+    static sim::Instrument* watched;
+    static bool blocked;
+    struct Block {
+        static void on_change() {
+            if (blocked || watched->settings.device_id != 3) return;
+            blocked = true;
+            pc::mpu401_faults().busy = true;
+            pc::script_key_at(pc::now_us() + 100000, 27);
+        }
+    };
+    watched = &inst;
+    blocked = false;
+    Bytes mt = image(66, 16);
+    mt[6] = 3;
+    hpc.keys("Y");
+    pc::add_service_hook(Block::on_change);
+    int16_t r = run_code(
+        [&] { return put_ob(&device_id, 69, mt.data(), int16_t(mt.size()), 66, 16, device_info); });
+    pc::remove_service_hook(Block::on_change);
+    pc::mpu401_faults().busy = false;
+    EXPECT_EQ(r, -1);
+    EXPECT_TRUE(screen_has("ch_sys_exc Abort, returned -178")) << hpc.screen();
+    EXPECT_EQ(inst.settings.device_id, 3);
+    EXPECT_EQ(device_id, 3);
 }
 
 // ---- the panel window ----

@@ -15,8 +15,10 @@
 #include "device/panel.h"
 #include "device/sysex.h"
 #include "device/xfer.h"
+#include "editor/audition.h"
 #include "midi/midi_port.h"
 #include "midi/mpudvr.h"
+#include "objects/more.h"
 #include "objects/objfile.h"
 #include "objects/objstore.h"
 #include "shell/alloc_log.h"
@@ -114,6 +116,8 @@ static void reset_modules() {
     xfer_reset();
     channels_reset();
     front_panel_reset();
+    more_reset();
+    audition_reset();
 }
 
 void Scenario::SetUp() {

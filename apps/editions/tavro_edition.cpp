@@ -1,9 +1,8 @@
 // TAVRO: the librarian and editor.
 #include "editions/editions.h"
 #include "editor/audition.h"
+#include "editor/frontend.h"
 
-// The editor joins the record when its entry point lands; until then action 0
-// only paints the screen again.
 const edition tavro_edition = {
     "TAVRO",
     {
@@ -30,7 +29,7 @@ const edition tavro_edition = {
     " TAVRO  ",
     " EDITOR ",
     true,
-    nullptr,
+    edit_lst_obj,
     play_note,
     new_play_par,
 };

@@ -165,6 +165,16 @@ int rd_number(ParReader& r, int32_t* v, bool hex) {
     int base = hex ? 16 : 10;
     uint64_t n = 0;
     int digits = 0;
+    // "%lx" takes a 0x in front of the digits.
+    if (hex && c == '0') {
+        int x = rd_get(r);
+        if (x == 'x' || x == 'X') {
+            digits = 1;
+            c = rd_get(r);
+        } else {
+            r.held = x;
+        }
+    }
     for (;; c = rd_get(r), digits++) {
         int d = std::isdigit(c)             ? c - '0'
                 : (hex && std::isxdigit(c)) ? std::tolower(c) - 'a' + 10

@@ -244,6 +244,19 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         BadFileCase{"HexadecimalPort", [](Lines& l) { set_line(l, 13, "220 port"); }, "",
                     [](const param_rec* t, const param_rec*) { EXPECT_EQ(t[13].value, 0x220); }},
+        // As "%lx" reads them; the rows after keep their places.
+        BadFileCase{"HexadecimalWithPrefix",
+                    [](Lines& l) {
+                        set_line(l, 13, "0x330 port");
+                        set_line(l, 20, "0X240 port");
+                    },
+                    "",
+                    [](const param_rec* t, const param_rec* d) {
+                        EXPECT_EQ(t[13].value, 0x330);
+                        EXPECT_EQ(t[14].value, d[14].value);
+                        EXPECT_EQ(t[20].value, 0x240);
+                        EXPECT_EQ(t[21].value, d[21].value);
+                    }},
         BadFileCase{"OtherTexts",
                     [](Lines& l) {
                         for (auto& s : l)
@@ -310,6 +323,31 @@ TEST_F(ParamsTest, ValuesFillingTheirFieldsReadBackAsWritten) {
     read_main();
     EXPECT_TRUE(same_values(param_table, built_in.main, param_rows));
     EXPECT_FALSE(pc.screen_has("Defaults Will Be Used")) << pc.screen();
+}
+
+TEST_F(ParamsTest, OtherTextsWriteBackAsTheBuiltInOnes) {
+    std::string built = join_lines(default_main());
+    Lines l = split_lines(built);
+    for (auto& s : l)
+        s = s.substr(0, s.find_first_of(' ')) + " Changed_text";
+    pc.write_file("tavro.par", join_lines(l));
+    read_main();
+    EXPECT_EQ(write_main(), 0);
+    EXPECT_EQ(file("tavro.par"), built);
+}
+
+// A line beyond 80 characters with its CR LF is refused whole.
+TEST_F(ParamsTest, RecordTooLongKeepsTheOldFile) {
+    pc.write_file("tavro.par", "the old file\r\n");
+    param_table[type_row + 2].value = -2147483647;
+    param_table[type_row + 2].min = -2147483647;
+    param_table[type_row + 2].max = -2147483647;
+    std::memset(param_table[type_row + 2].text, 'T', param_text_size - 1);
+    EXPECT_EQ(write_main(), -2);
+    EXPECT_TRUE(pc.screen_has("ERROR.. Record too Long in tavro.par Parm 26")) << pc.screen();
+    EXPECT_TRUE(pc.screen_has("FILE DESTROYED")) << pc.screen();
+    EXPECT_FALSE(pc.screen_has("FILE WRITTEN !")) << pc.screen();
+    EXPECT_EQ(file("tavro.par"), "the old file\r\n");
 }
 
 TEST_F(ParamsTest, RamzoneZeroAsksFirst) {

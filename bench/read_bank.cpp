@@ -9,7 +9,8 @@
 // waiting for a message, one while collecting it) and anything of ours.
 // A second run does the same with the keyboard script spent, as a headless
 // test would after its last key.
-// Usage: bench_read_bank [limit ratio, default 1.5]
+// Usage: bench_read_bank [limit ratio, default 1.5]; it fails when kind 0,
+// with the script held or spent, is above the limit.
 #include "device/connect.h"
 #include "device/objread.h"
 #include "midi/midi_port.h"
@@ -140,9 +141,9 @@ double report(const char* what, const Run& r) {
 }
 
 // Kind 0 ends every exchange with the card's reset, whose pause of 1000
-// counted-loop passes the PC charges at 1/7000 s a pass.
+// counted-loop passes the PC charges at 1 us a pass.
 void report_resets(const Run& r) {
-    double each = 1000.0 / pc::busy_loops_per_second;
+    double each = 1000.0 / pc::pass_loops_per_second;
     std::printf("  of the time over the wire: %llu exchanges ended by the MPU-401 reset, its "
                 "pause %.0f ms each: %.3f s\n",
                 (unsigned long long)r.exchanges, each * 1000, double(r.exchanges) * each);
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
     double ratio = report("Open and read the bank, MPU-401 (kind 0)", held);
     report_resets(held);
     report("The same, MPU-401 UART only (kind 4)", uart);
-    report("The same, kind 0, with the keyboard script spent", spent);
+    double spent_ratio = report("The same, kind 0, with the keyboard script spent", spent);
     std::printf("limit %.2f\n", limit);
-    return ratio <= limit ? 0 : 1;
+    return ratio <= limit && spent_ratio <= limit ? 0 : 1;
 }

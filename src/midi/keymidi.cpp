@@ -89,9 +89,9 @@ bool wait_clear(const uint8_t& flag) {
 void clock_bit(int bit) {
     uint8_t v = static_cast<uint8_t>(mcr_out2 | (bit ? mcr_rts : 0));
     pc::port_out(keymidi.MOD_CON_REG, v);
-    pc::busy_loop(keymidi.TIM_DEL);
+    pc::pass_loop(keymidi.TIM_DEL);
     pc::port_out(keymidi.MOD_CON_REG, v | mcr_dtr);
-    pc::busy_loop(keymidi.TIM_DEL);
+    pc::pass_loop(keymidi.TIM_DEL);
 }
 
 // The bits that go before a byte: bit 7, then the port's bits 1 and 0, as
@@ -267,6 +267,7 @@ uint16_t inmidi() {
         int at = (keymidi.RPTR - keymidi.RCTR) & (keymidi_ring_bytes - 1);
         r = static_cast<uint16_t>(keymidi_byte | keymidi.RBUF[at]);
         --keymidi.RCTR;
+        pc::clock_take_point();
     }
     pc::int_restore(f);
     return r;

@@ -63,7 +63,7 @@ int16_t mcccommand(uint8_t c) {
 
 int16_t mcc_reset() {
     int16_t acked = mcccommand(0xFF);
-    pc::busy_loop(mcc_reset_pause);
+    pc::pass_loop(mcc_reset_pause);
     pc::port_in(mpudvr.MCCSTAT);
     pc::port_in(mpudvr.MCCDATA);
     return acked;

@@ -72,6 +72,7 @@ int16_t mvMIDIGetByte() {
     uint8_t b = mvlib.buffer[mvlib.head];
     mvlib.head = (mvlib.head + 1) % mv_buffer_bytes;
     --mvlib.count;
+    pc::clock_take_point();
     pc::int_restore(f);
     return b;
 }

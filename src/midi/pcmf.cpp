@@ -192,7 +192,7 @@ int16_t pcc_put(int16_t byte) {
         pc::port_out(pcmf.PIU1, static_cast<uint8_t>(byte));
     }
     pc::port_out(pcmf.PCR, pcr_output_off);
-    pc::busy_loop(pcc_put_pause);
+    pc::pass_loop(pcc_put_pause);
     pc::int_enable();
     return ready ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 #include "midi/receive_ring.h"
 
+#include "pc/ports.h"
+
 void ring_reset(ReceiveRing& r) {
     r.BHEAD = 0;
     r.BTAIL = 0;
@@ -17,6 +19,7 @@ int16_t ring_take_unchecked(ReceiveRing& r) {
     uint8_t b = r.BFBEG[r.BHEAD];
     r.BHEAD = static_cast<uint16_t>((r.BHEAD + 1) % r.size);
     --r.RCA;
+    pc::clock_take_point();
     return b;
 }
 

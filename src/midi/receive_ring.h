@@ -18,7 +18,8 @@ struct ReceiveRing {
 
 void ring_reset(ReceiveRing& r);
 void ring_store(ReceiveRing& r, uint8_t byte);
-// A byte (0 to 255), -1 nothing waits, -2 the ring overran.
+// A byte (0 to 255), -1 nothing waits, -2 the ring overran. A byte taken is
+// a service point of the PC (work done, not a look).
 int16_t ring_take(ReceiveRing& r);
 // The same without the overrun report (the Music Feature card's ring).
 int16_t ring_take_unchecked(ReceiveRing& r);

@@ -83,7 +83,7 @@ uint16_t sbc_indsp() {
 int16_t sbc_reset() {
     bool was_enabled = pc::int_save_disable();
     pc::port_out(sbcdvr.SBCRESET, 1);
-    pc::busy_loop(sbc_reset_pause);
+    pc::pass_loop(sbc_reset_pause);
     pc::port_out(sbcdvr.SBCRESET, 0);
     bool answered = false;
     for (uint16_t n = 0; n < sbc_reset_polls && !answered; ++n) {

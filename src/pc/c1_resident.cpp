@@ -2,6 +2,7 @@
 
 #include "pc/clock.h"
 #include "pc/interrupts.h"
+#include "pc/ports.h"
 #include "pc/wire.h"
 
 namespace pc {
@@ -113,6 +114,14 @@ int16_t tx_empty() {
     return c1.tx.count == 0 ? 1 : 0;
 }
 
+// A word taken from the receive buffer is work done for the PC's clock.
+int16_t get() {
+    if (!c1.rx_open || c1.rx.count == 0) return -1;
+    int16_t b = static_cast<int16_t>(ring_pop(c1.rx) & 0xFF);
+    clock_take_point();
+    return b;
+}
+
 int16_t port_call(const CapiCall& c) {
     if (c.port != 0) return capi_no_port;
     switch (c.function) {
@@ -134,7 +143,7 @@ int16_t port_call(const CapiCall& c) {
     case capi_put:
         return put(c.word);
     case capi_get:
-        return c1.rx_open && c1.rx.count > 0 ? static_cast<int16_t>(ring_pop(c1.rx) & 0xFF) : -1;
+        return get();
     case capi_tx_empty:
         return tx_empty();
     default:

@@ -16,6 +16,7 @@
 #include "pc/headless_internal.h"
 #include "pc/keyboard_internal.h"
 #include "pc/pc.h"
+#include "pc/ports.h"
 #include "pc/terminal.h"
 
 namespace pc {
@@ -23,12 +24,18 @@ namespace {
 
 constexpr uint64_t service_cost_us = 1;
 constexpr uint64_t live_poll_us = 1000;
+// A pass loop shorter than this costs nothing on the live PC: a sleep would
+// last longer than the pause, and no card here needs the time.
+constexpr uint64_t live_pass_sleep_us = 1000;
 // Longer than any time-out of the program: idling this long with the script
 // spent ends the run.
 constexpr uint64_t idle_end_us = 120'000'000;
 // Service points without a key read after which a headless run counts as hung.
 constexpr uint64_t stall_points = 100'000'000;
-constexpr int passive_polls_before_idle = 3;
+// A loop at work looks a few times between two pieces of work (a key test,
+// the sti of a guarded read, a tick read or two before it takes the next
+// byte); this many looks in a row with nothing done is a wait.
+constexpr int passive_polls_before_idle = 6;
 
 struct TimedEvent {
     uint64_t us;
@@ -212,6 +219,10 @@ void clock_poll_point() {
     clock_passive_point();
 }
 
+void clock_take_point() {
+    service_point();
+}
+
 int clock_passive_run() {
     return clk.passive_run;
 }
@@ -264,6 +275,17 @@ void delay_ms(unsigned ms) {
 void busy_loop(long iterations) {
     if (iterations <= 0) return;
     wait_us(static_cast<uint64_t>(iterations) * 1000000 / busy_loops_per_second);
+}
+
+void pass_loop(long passes) {
+    if (passes <= 0) return;
+    uint64_t us = static_cast<uint64_t>(passes) * 1000000 / pass_loops_per_second;
+    if (clk.virt || us >= live_pass_sleep_us) {
+        wait_us(us);
+        return;
+    }
+    activity();
+    run_due();
 }
 
 void service_point() {

@@ -32,10 +32,11 @@ void clock_live_passive_wait();
 // timed event or tick. Ends the run with ScriptEnd when the program has idled
 // past every time-out with the script spent.
 void clock_idle_step();
-// A key test with the script spent, busy or not: virtually, jumps ahead like
-// an idle step, and ends the run once neither a key nor activity (a port
-// write, a delay) has come for longer than any time-out: only looking at
-// ports and keys that long is idling.
+// Key tests with the script spent and only looks between them (port reads,
+// an sti): virtually, jumps ahead like an idle step, and ends the run once
+// neither a key nor activity (a port write, a delay, a byte taken) has come
+// for longer than any time-out: only looking at ports and keys that long is
+// idling.
 void clock_spent_wait();
 // A key reached the program: the stall count starts again.
 void clock_note_key();

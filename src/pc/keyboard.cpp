@@ -34,6 +34,7 @@ struct KeyboardState {
     int empty_tests = 0;
     int spent_tests = 0; // empty key tests in a row with the script spent
     uint64_t activity_seen = 0;
+    uint64_t busy_seen = 0; // for spent_tests: work since the last key test
 };
 
 KeyboardState kb;
@@ -79,6 +80,16 @@ bool idle_tester() {
     }
     kb.empty_tests++;
     return kb.empty_tests >= (is_headless() ? script_release_tests : live_tests_before_sleep);
+}
+
+// Work (a port write, a delay, a byte taken) since the last key test: a
+// program at work with the script spent is not waiting, so its key tests
+// must not jump the clock; only looking at ports is no work.
+bool worked_since_last_test() {
+    uint64_t serial = clock_busy_serial();
+    bool worked = serial != kb.busy_seen;
+    kb.busy_seen = serial;
+    return worked;
 }
 
 } // namespace
@@ -147,7 +158,8 @@ bool key_hit() {
         if (idle) clock_idle_step();
         return key_waiting();
     }
-    kb.spent_tests = headless_script_spent() ? kb.spent_tests + 1 : 0;
+    bool worked = worked_since_last_test();
+    kb.spent_tests = headless_script_spent() && !worked ? kb.spent_tests + 1 : 0;
     if (idle && headless_release()) {
         kb.empty_tests = 0;
     } else if (idle && clock_passive_run() >= script_release_tests) {

@@ -1,7 +1,6 @@
 #include "pc/ports.h"
 
 #include "pc/clock.h"
-#include "pc/clock_internal.h"
 
 namespace pc {
 
@@ -29,10 +28,6 @@ const PortRange* find_range(uint16_t port) {
 }
 
 } // namespace
-
-__attribute__((weak)) void clock_poll_point() {
-    clock_passive_point();
-}
 
 uint8_t port_in(uint16_t port) {
     clock_poll_point();

@@ -33,11 +33,15 @@ const std::vector<PortAccess>& port_writes();
 void ports_reset(); // unmaps everything and clears the trace
 
 // A device poll that only looks (a port read, an sti with nothing to take):
-// charged and serviced like a service point. It is meant to count as activity
-// for the keyboard script (key tests around it are not idle and release no
-// key) while keeping a run of passive polls going, so that a wait loop of key
-// tests, port polls and tick reads still sleeps on the live PC; the clock
-// provides that version. Until it does, the default here is a passive poll.
+// charged and serviced like a service point. It counts as activity for the
+// keyboard script (key tests around it are not idle and release no key) while
+// keeping a run of passive polls going, so that a wait loop of key tests, port
+// polls and tick reads still sleeps on the live PC.
 void clock_poll_point();
+// A byte taken from a buffer shared with an interrupt handler (a receive
+// ring): work done, a full service point. Key tests around it are neither
+// idle nor, with the script spent, a wait, so a long reply is read at the
+// wire's pace; a take that finds nothing is only a look.
+void clock_take_point();
 
 } // namespace pc

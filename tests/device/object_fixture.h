@@ -27,9 +27,8 @@ class ObjectTest : public DeviceTest {
         use_buffer(object_buffer_size);
         hold_script();
     }
-    // A key far in the future keeps the keyboard script from counting as
-    // spent: with it spent, every key test of a receive loop jumps the virtual
-    // clock to the next tick, and replies would time out byte by byte.
+    // A key far in the future: a last key wait of the operation takes it
+    // instead of ending the run, and the tests count it among the keys left.
     void hold_script() { hpc.key_at(pc::now_us() + 36'000'000'000ull, 'z'); }
     // Lets a reply the host stopped reading finish while input is off.
     void settle() { advance_us(300000); }

@@ -4,6 +4,7 @@
 // receive).
 #include "midi_fixture.h"
 #include "pc/c1_resident.h"
+#include "pc/keyboard.h"
 #include "pc/media_vision.h"
 #include "pc/midiator_box.h"
 
@@ -33,7 +34,14 @@ const LoopKind loop_kinds[] = {
     {"media_vision", kind_media_vision, "mediavision", "yes", "none", 0x330, 2},
 };
 
-class LoopKinds : public MidiFixture, public ::testing::WithParamInterface<LoopKind> {};
+class LoopKinds : public MidiFixture, public ::testing::WithParamInterface<LoopKind> {
+  protected:
+    static void close_interface() {
+        midi_io(0);
+        midi_reset();
+        midi_close();
+    }
+};
 
 TEST_P(LoopKinds, IdentityRequestComesBack) {
     const LoopKind& c = GetParam();
@@ -60,9 +68,7 @@ TEST_P(LoopKinds, IdentityRequestComesBack) {
             ASSERT_NE(b, -2);
         }
         EXPECT_EQ(midi_get(), -1) << "nothing more came back";
-        midi_io(0);
-        midi_reset();
-        midi_close();
+        close_interface();
     }),
               harness::HeadlessPc::returned)
         << hpc.end_reason() << "\n"
@@ -75,6 +81,42 @@ TEST_P(LoopKinds, IdentityRequestComesBack) {
     EXPECT_EQ(keymidi.POWER_ON, 0);
     EXPECT_FALSE(pc::c1_port_open());
     EXPECT_FALSE(pc::mv_port_enabled());
+}
+
+// With the script spent, a reply that waits whole in the driver's buffer is
+// read at once: taking a byte is work, so the key tests between the takes
+// are no idle wait that jumps the clock a tick (a byte a tick would run far
+// past the deadline).
+TEST_P(LoopKinds, AWaitingReplyIsReadAtOnceWithTheScriptSpent) {
+    const LoopKind& c = GetParam();
+    if (c.kind == kind_sb1)
+        GTEST_SKIP() << "its input is on only for a receive; sb2 reads the ring";
+    start_machine("loop", c.mpu, {{c.key, c.value}});
+    constexpr int reply_bytes = 200; // within the smallest buffer (C1's 256 words)
+    int got = 0;
+    uint64_t read_us = 0;
+    ASSERT_EQ(hpc.run([&] {
+        ASSERT_EQ(midi_open(c.address, c.irq, c.kind, 0x220, 5), 1);
+        midi_io(1);
+        midi_command(0x3F);
+        midi_flush();
+        for (int i = 0; i < reply_bytes; i++)
+            for (int tries = 0; midi_put(static_cast<uint8_t>(i & 0x7F)) == 0 && tries < 100;
+                 tries++)
+                cdelay(1);
+        cdelay(reply_bytes); // 1 ms a byte, more than out and back take: all wait now
+        uint64_t t0 = pc::now_us();
+        int32_t start = nbiostime(0);
+        while (got < reply_bytes && !pc::key_hit() && nbiostime(1) - start < 2 * 10)
+            if (midi_get() >= 0) got++;
+        read_us = pc::now_us() - t0;
+        close_interface();
+    }),
+              harness::HeadlessPc::returned)
+        << hpc.end_reason() << "\n"
+        << hpc.screen();
+    EXPECT_EQ(got, reply_bytes);
+    EXPECT_LT(read_us, 50'000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LoopKinds, ::testing::ValuesIn(loop_kinds),

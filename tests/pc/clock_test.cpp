@@ -44,24 +44,37 @@ TEST_F(ClockTest, TicksFollowVirtualTime) {
 TEST_F(ClockTest, DelaysAndBusyLoopsCharge) {
     struct Case {
         const char* name;
-        long delay_ms, loops;
+        long delay_ms, loops, passes;
         uint64_t us;
     };
     const Case cases[] = {
-        {"delay 1000 ms", 1000, 0, 1'000'000},
-        {"delay 0", 0, 0, 0},
-        {"7000 iterations are a second", 0, 7000, 1'000'000},
-        {"700 iterations", 0, 700, 100'000},
-        {"one iteration", 0, 1, 142},
-        {"negative count costs nothing", 0, -5, 0},
+        {"delay 1000 ms", 1000, 0, 0, 1'000'000},
+        {"delay 0", 0, 0, 0, 0},
+        {"7000 iterations are a second", 0, 7000, 0, 1'000'000},
+        {"700 iterations", 0, 700, 0, 100'000},
+        {"one iteration", 0, 1, 0, 142},
+        {"negative count costs nothing", 0, -5, 0, 0},
+        // The drivers' short pauses are not the message timing's busy loop.
+        {"1000 passes are a millisecond", 0, 0, 1000, 1000},
+        {"one pass", 0, 0, 1, 1},
+        {"negative passes cost nothing", 0, 0, -5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         pc.reset();
         if (c.delay_ms) pc::delay_ms(static_cast<unsigned>(c.delay_ms));
         if (c.loops) pc::busy_loop(c.loops);
+        if (c.passes) pc::pass_loop(c.passes);
         EXPECT_EQ(pc::now_us(), c.us);
     }
+}
+
+TEST_F(ClockTest, PassLoopRunsTheEventsOnTheWay) {
+    uint64_t ran_at = 0;
+    pc::schedule_at(400, [&] { ran_at = pc::now_us(); });
+    pc::pass_loop(1000);
+    EXPECT_EQ(ran_at, 400u);
+    EXPECT_EQ(pc::now_us(), 1000u);
 }
 
 TEST_F(ClockTest, ServicePointCostsAMicrosecond) {
@@ -156,6 +169,26 @@ TEST(LiveClockTest, WaitsSleep) {
     pc::clock_reset(true);
     EXPECT_GE(real_ms, 160.0);
     EXPECT_LT(cpu_ms, real_ms / 4) << "the waits spun";
+}
+
+// A driver's short pause costs no sleep on the live PC; a long one sleeps.
+TEST(LiveClockTest, OnlyLongPassLoopsSleep) {
+    harness::HeadlessPc hpc;
+    pc::clock_reset(false);
+    auto ms_since = [](std::chrono::steady_clock::time_point t0) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+            .count();
+    };
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200; i++)
+        pc::pass_loop(100); // 20 ms if each slept
+    double short_ms = ms_since(t0);
+    t0 = std::chrono::steady_clock::now();
+    pc::pass_loop(30'000);
+    double long_ms = ms_since(t0);
+    pc::clock_reset(true);
+    EXPECT_LT(short_ms, 10.0);
+    EXPECT_GE(long_ms, 30.0);
 }
 
 // Wait loops of the live PC sleep in poll() instead of spinning, whatever

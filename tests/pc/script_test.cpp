@@ -11,6 +11,7 @@
 #include "pc/console.h"
 #include "pc/headless.h"
 #include "pc/keyboard.h"
+#include "pc/ports.h"
 #include "pc/process.h"
 
 namespace {
@@ -149,6 +150,52 @@ TEST_F(ScriptTest, SpentScriptEndsTheRun) {
         EXPECT_GE(pc.now_us(), 120'000'000u);
         EXPECT_LT(pc.now_us(), 121'000'000u);
     }
+}
+
+// With the script spent, key tests between pieces of work are not a wait:
+// a reply read from a receive ring goes at the program's pace, not a byte a
+// tick.
+TEST_F(ScriptTest, SpentScriptKeyTestsBetweenWorkDoNotJump) {
+    struct Case {
+        const char* name;
+        void (*work)();
+    };
+    const Case cases[] = {
+        {"bytes taken", [] { pc::clock_take_point(); }},
+        {"port writes", [] { pc::service_point(); }},
+        {"short pauses", [] { pc::pass_loop(2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pc.reset();
+        int status = pc.run([&] {
+            for (int i = 0; i < 2000; i++) {
+                pc::clock_poll_point(); // the sti of a guarded read
+                if (pc::key_hit()) pc::key_getch();
+                c.work();
+            }
+        });
+        EXPECT_EQ(status, HeadlessPc::returned) << pc.end_reason();
+        EXPECT_LT(pc.now_us(), 20'000u);
+    }
+}
+
+TEST_F(ScriptTest, SpentScriptEndsTheRunOnceTheBytesStop) {
+    uint64_t last_byte_at = 0;
+    int status = pc.run([&] {
+        for (int taken = 0;; taken++) {
+            pc::clock_poll_point();
+            if (pc::key_hit()) pc::key_getch();
+            if (taken < 1000) {
+                pc::clock_take_point();
+                last_byte_at = pc::now_us();
+            }
+        }
+    });
+    EXPECT_EQ(status, HeadlessPc::script_ended);
+    EXPECT_LT(last_byte_at, 10'000u);
+    EXPECT_GE(pc.now_us(), last_byte_at + 120'000'000u);
+    EXPECT_LT(pc.now_us(), last_byte_at + 121'000'000u);
 }
 
 TEST_F(ScriptTest, BusyProgramRunsOnAfterTheScriptIsSpent) {

@@ -88,27 +88,35 @@ class WindowTest : public ::testing::Test {
 
 struct Open {
     int16_t level, left, top, right, bottom, back, text;
+    int16_t stored_left; // after the left-edge rule
+};
+
+// Every level from 1 to 9, overlapping one another; levels 4 and 8 stand one
+// cell right of the level below and move one further.
+const Open all_levels[] = {
+    {1, 5, 3, 60, 20, 3, 0, 5},   {2, 10, 6, 70, 22, 4, 15, 10}, {3, 2, 2, 30, 10, 2, 7, 2},
+    {4, 3, 4, 40, 14, 5, 14, 4},  {5, 20, 1, 80, 25, 6, 1, 20},  {6, 1, 12, 45, 24, 1, 11, 1},
+    {7, 30, 8, 50, 18, 0, 7, 30}, {8, 31, 9, 79, 13, 7, 0, 32},  {9, 60, 2, 75, 23, 2, 15, 60},
 };
 
 TEST_F(WindowTest, NestedClosesRestoreEachLevelExactly) {
-    const Open opens[] = {
-        {1, 5, 3, 60, 20, 3, 0}, {2, 10, 6, 70, 22, 4, 15}, {3, 2, 2, 30, 10, 2, 7}};
     std::vector<Screen> before;
-    for (const Open& o : opens) {
+    for (const Open& o : all_levels) {
         before.push_back(grab());
         ASSERT_EQ(win_on(o.level, o.left, o.top, o.right, o.bottom, o.back, o.text), 0);
+        EXPECT_EQ(pc.ch(o.stored_left, o.top), 0xC9) << "level " << o.level;
         Current c = current_window();
-        EXPECT_EQ(c.rect, (Rect{o.left + 1, o.top + 1, o.right - 1, o.bottom - 1}));
+        EXPECT_EQ(c.rect, (Rect{o.stored_left + 1, o.top + 1, o.right - 1, o.bottom - 1}));
         EXPECT_EQ(c.attr, (o.back << 4) | o.text);
     }
-    for (int i = 2; i >= 0; i--) {
-        EXPECT_EQ(win_off(opens[i].level), 0);
-        EXPECT_EQ(grab(), before[i]) << "after closing level " << opens[i].level;
+    for (int i = 8; i >= 0; i--) {
+        EXPECT_EQ(win_off(all_levels[i].level), 0);
+        EXPECT_EQ(grab(), before[i]) << "after closing level " << all_levels[i].level;
         Current c = current_window();
         if (i > 0) {
-            const Open& below = opens[i - 1];
-            EXPECT_EQ(c.rect,
-                      (Rect{below.left + 1, below.top + 1, below.right - 1, below.bottom - 1}));
+            const Open& below = all_levels[i - 1];
+            EXPECT_EQ(c.rect, (Rect{below.stored_left + 1, below.top + 1, below.right - 1,
+                                    below.bottom - 1}));
             EXPECT_EQ(c.attr, (below.back << 4) | below.text);
         } else {
             EXPECT_EQ(c.rect, (Rect{2, 2, 79, 24}));

@@ -119,6 +119,39 @@ TEST_F(ChainTest, NoMemoryForALineReleasesWhatWasBuilt) {
     EXPECT_EQ(near_used(), used);
 }
 
+// Near blocks carry a 4-byte header and round up to a word.
+constexpr uint32_t near_block(uint32_t size) {
+    return ((size + 1) & ~1u) + 4;
+}
+
+struct NodeFailCase {
+    const char* name;
+    uint32_t room; // near bytes beyond what is in use
+    const char* message;
+};
+
+class NodeFailTest : public ChainTest, public ::testing::WithParamInterface<NodeFailCase> {};
+
+TEST_P(NodeFailTest, NoMemoryForANodeReleasesWhatWasBuilt) {
+    const NodeFailCase& c = GetParam();
+    pc.write_file("test.scr", "first\nsecond\n");
+    uint32_t used = near_used();
+    pc::set_near_budget(used + c.room);
+    EXPECT_EQ(read("TEST.SCR"), nullptr);
+    EXPECT_TRUE(pc.screen_has(c.message)) << pc.screen();
+    EXPECT_EQ(near_used(), used);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, NodeFailTest,
+    ::testing::Values(NodeFailCase{"FirstLink", near_block(screen_line_size + 1),
+                                   "MALLOC Error, out of memory (first link)"},
+                      NodeFailCase{"NextLink",
+                                   near_block(screen_line_size + 1) +
+                                       near_block(sizeof(chain_link)) + near_block(7),
+                                   "MALLOC Error, out of memory (next link)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ChainTest, CursorWalksAndStaysAtTheEnds) {
     pc.write_file("test.scr", "one\ntwo\nthree\n");
     chain_link* root = read("TEST.SCR");

@@ -157,6 +157,22 @@ TEST_F(FileDialogTest, TooLongIsReported) {
     EXPECT_TRUE(pc.screen_has("or, Path + File name too long")) << pc.screen();
 }
 
+TEST_F(FileDialogTest, ListedNameTooLongWithItsPath) {
+    pc.write_file("AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/ABCDEFGH.TAV", "x");
+    pc.write_file("AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/S.TAV", "x");
+    pc::dos_chdir("C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD");
+    // 39 characters of path: S.TAV makes 44, ABCDEFGH.TAV 51.
+    Outcome o = dialog({tab, ext_key(sc::down), enter});
+    EXPECT_EQ(o.rc, 44);
+    EXPECT_EQ(o.result, "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\S.TAV");
+    o = dialog({tab, enter, 'k'});
+    EXPECT_EQ(o.status, harness::HeadlessPc::returned);
+    EXPECT_EQ(o.rc, -2);
+    EXPECT_EQ(o.result, "untouched");
+    EXPECT_EQ(pc.keys_left(), 0);
+    EXPECT_EQ(window_stack.current, nullptr);
+}
+
 TEST_F(FileDialogTest, ReopensWhereItWasLeftForTheSamePattern) {
     EXPECT_EQ(dialog(typed("sub.dir\\*.tav") + std::vector<int>{esc}).rc, -1);
     Outcome o = dialog({tab, enter});

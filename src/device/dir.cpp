@@ -174,7 +174,7 @@ chain_link* req_dr(int16_t type, int32_t filter, uint8_t* buffer, int16_t* statu
             tail = next;
             *status = 0;
             if (!listing && !quiet) pc::con_putch('*');
-        } else if (e.id > 0 && !listing && !quiet && ++passed % dots_every == 0) {
+        } else if (!listing && !quiet && ++passed % dots_every == 0) {
             pc::con_putch('.');
         }
         if (listing && !list_line(e, &line)) break;
@@ -209,7 +209,7 @@ int16_t dir_req(int16_t device_id, int16_t type, int16_t id, uint8_t* buffer, in
         }
         rc = wait_inst_msg(im_dir_entry, type, 0, buffer, static_cast<int16_t>(size - 1));
         if (rc >= 0) break;
-        if (attempt == 1 && rc != -1) {
+        if (attempt == 1) {
             send_bin_data(nullptr, pk_step_back); // the request goes again with its number
             continue;
         }

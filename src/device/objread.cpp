@@ -47,6 +47,7 @@ void mark_invalid(uint8_t* data) {
 // The chunks of one read request, until the empty one.
 ReadEnd read_chunks(ObjectRead& r, uint8_t* reply, int16_t* code) {
     uint8_t* data = mem_obj_data(r.buffer);
+    uint32_t copied = 0;
     for (;;) {
         int16_t last = wait_inst_msg(im_data_chunk, r.type, r.id, reply, reply_buffer);
         if (last < 0) {
@@ -55,7 +56,12 @@ ReadEnd read_chunks(ObjectRead& r, uint8_t* reply, int16_t* code) {
         }
         uint32_t len = inst_field(reply, 4);
         uint32_t offset = inst_field(reply, 8);
-        if (len == 0) return ReadEnd::complete;
+        if (len == 0) {
+            // Chunks missing: the bytes between them are an earlier object's.
+            if (copied >= r.size) return ReadEnd::complete;
+            pc::con_puts("ERROR READING OBJECT - LENGTH SHORTER THAN EXPECTED!!\r\n");
+            return ReadEnd::refused;
+        }
         if (uint64_t(offset) + len > r.size) {
             pc::con_puts("ERROR READING OBJECT - LENGTH LONGER THAN EXPECTED!!\r\n");
             return ReadEnd::refused;
@@ -70,6 +76,7 @@ ReadEnd read_chunks(ObjectRead& r, uint8_t* reply, int16_t* code) {
             return ReadEnd::refused;
         }
         std::memcpy(data + offset, reply + inst_header, len);
+        copied += len;
         r.copied = true;
     }
 }

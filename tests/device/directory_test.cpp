@@ -1,6 +1,8 @@
 // Directory requests inside an open transfer: collecting by zone into a
 // chain, listing on the screen with its pages, the program slots, and the
 // directory load of inpchain over the default bank.
+#include <algorithm>
+
 #include "object_fixture.h"
 
 #include "shell/main.h"
@@ -97,6 +99,9 @@ TEST_F(DirectoryTest, ProgressMarksWhenAsked) {
     // four RAM programs collected, fourteen ROM ones passed: a dot for every fifth
     EXPECT_TRUE(screen_has("**..")) << hpc.screen();
     EXPECT_TRUE(screen_has("*")) << hpc.screen();
+    // the entry that ends the list is one more not collected: the fifteenth
+    const std::string shown = hpc.screen();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '.'), 3) << shown;
     pc::con_clrscr();
     request(-80, ram_marker, 'n');
     EXPECT_FALSE(screen_has("**"));

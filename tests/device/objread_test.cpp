@@ -308,6 +308,44 @@ TEST_F(ReadTest, DirectoryRequestForOneObject) {
     ASSERT_EQ(dirs.size(), 3u);
 }
 
+// Esc on the first attempt fails that attempt like any other failure: the
+// request goes once more and its answer counts.
+TEST_F(ReadTest, DirectoryRequestAsksAgainAfterEscOnTheFirstAttempt) {
+    uint8_t entry[39] = {};
+    inst.faults.drop_packets = 1; // the first reply never comes
+    esc_after_us(300000);
+    EXPECT_EQ(run_code([&] { return dir_req(0, 80, 11, entry, 39); }), 0);
+    EXPECT_EQ(entry[3], 11);
+    EXPECT_EQ(requests(im_dir_request).size(), 2u);
+}
+
+// An instrument whose chunks skip part of the object and still end it: the
+// bytes between them would be what the buffer held before.
+sim::Instrument* skipping = nullptr;
+void skip_second_chunk() {
+    sim::ReplyStream& s = skipping->stream;
+    if (s.payloads.size() < 3 || s.payloads[0].size() < 2 || s.payloads[0][1] != im_data_chunk)
+        return;
+    s.payloads.erase(s.payloads.begin() + 1);
+    skipping = nullptr;
+    pc::remove_service_hook(skip_second_chunk);
+}
+
+TEST_F(ReadTest, ChunksThatEndBeforeTheObjectLeaveItInvalid) {
+    program_of(40, 400);
+    skipping = &inst;
+    pc::add_service_hook(skip_second_chunk);
+    hpc.keys(" ");
+    EXPECT_EQ(read(80, 40), -2);
+    pc::remove_service_hook(skip_second_chunk);
+    EXPECT_EQ(skipping, nullptr) << "the chunk was not taken out";
+    EXPECT_TRUE(screen_has("ERROR READING OBJECT - LENGTH SHORTER THAN EXPECTED!!"));
+    EXPECT_TRUE(screen_has("Memory Object Invalid!!"));
+    EXPECT_EQ(requests(im_read_request).size(), 1u);
+    EXPECT_EQ(data()[0], 0);
+    EXPECT_EQ(data()[1], 0);
+}
+
 // 173 chunks: the packet numbers of the reply wrap round more than once.
 TEST_F(ReadTest, ObjectOfMoreThan128ChunksArrivesWhole) {
     const Bytes want = program_of(40, 20000);

@@ -256,7 +256,9 @@ TEST_F(WriteTest, DeletingARamObjectAndTheSlotsItClears) {
         int16_t r = del(c.type, c.id);
         bool rom_beneath = c.type == 66; // the factory Master Table
         EXPECT_EQ(r, rom_beneath ? 1234 : 0) << hpc.screen();
-        if (c.slot >= 0) EXPECT_EQ(common('r', c.slot, 0), 0);
+        if (c.slot >= 0) {
+            EXPECT_EQ(common('r', c.slot, 0), 0);
+        }
         const sim::StoredObject* now = sim::store_answer(inst.store, c.type, c.id);
         EXPECT_EQ(now != nullptr, rom_beneath);
     }

@@ -10,6 +10,11 @@
 //   Programs (80): the program's own record ('P', name at 16), then layer,
 //     ASR, LFO, ENV, EFX, INV and MXR records, each led by its letter and id.
 //   Songs (91): the start tempo at 4, the name at 8, MIDI track events.
+//   ENV records ('T'): bytes 4 and 5 the counts of two lists of byte pairs,
+//     the pairs from 6 on, the last pair of each list its repeat pair.
+//   Bin maps (95): word 8 the bin table's offset less 8, the name at 10, then
+//     30 two-byte bins in three banks: a type letter and an id, or a number
+//     from 0 to 999.
 // RAM: Master Table, list 2, programs 5 (over ROM 5), 10, 11 and 12, the MIDI
 // program list, song 1, velocity map 1, setup 1. Channel 3 plays program 10.
 #include "sim/store.h"
@@ -109,6 +114,14 @@ void fixed_record(Data& d, uint8_t letter, uint8_t id, size_t size) {
     fill_body(d, at + 2, at + size, static_cast<uint8_t>(letter * id));
 }
 
+// Two pairs in list 1 (the second its repeat pair, repeating lid times),
+// list 2 only its repeat pair, repeating for ever (0, flag 1).
+void env_pairs(Data& d, size_t env, uint8_t lid) {
+    const uint8_t pairs[8] = {2, 1, uint8_t(10 * lid), 100, lid, 64, 0, 1};
+    for (size_t i = 0; i < sizeof pairs; i++)
+        d[env + 4 + i] = pairs[i];
+}
+
 // The program record, then layers with their blocks; the ENV block carries its
 // own length at bytes 2-3.
 Data program(uint8_t id, const char* name, const char* const* layers, size_t layer_count) {
@@ -122,6 +135,7 @@ Data program(uint8_t id, const char* name, const char* const* layers, size_t lay
         size_t env = d.size();
         fixed_record(d, 'T', lid, 12);
         put_be16(d, env + 2, 12);
+        env_pairs(d, env, lid);
         fixed_record(d, 'U', lid, 16);
         fixed_record(d, 'V', lid, 8);
         fixed_record(d, 'W', lid, 8);
@@ -147,6 +161,26 @@ Data song(uint8_t id, const char* name, int notes) {
     Data end = {0x00, 0xFF, 0x2F, 0x00};
     d.insert(d.end(), end.begin(), end.end());
     put_be16(d, 2, static_cast<unsigned>(d.size()));
+    return d;
+}
+
+// Bank A refers to one object of each kind the bins name and holds a few
+// numbers; banks B and C hold numbers and two references more.
+Data bin_map(uint8_t id, const char* name) {
+    constexpr size_t table_at = 26;
+    Data d = object(95, id, 90);
+    put_be16(d, 8, table_at - 8);
+    put_text(d, 10, name);
+    const uint8_t bank_a[20] = {'M', 1, 0x01, 0x2C, '_', 1, 'N',  1,    'K', 1,
+                                '[', 1, '\\', 1,    0,   0, 0x03, 0xE7, 'M', 5};
+    for (size_t i = 0; i < sizeof bank_a; i++)
+        d[table_at + i] = bank_a[i];
+    for (unsigned b = 10; b < 30; b++)
+        put_be16(d, table_at + 2 * b, 100 + 7 * b);
+    d[table_at + 2 * 15] = '[';
+    d[table_at + 2 * 15 + 1] = 2;
+    d[table_at + 2 * 29] = 'M';
+    d[table_at + 2 * 29 + 1] = 1;
     return d;
 }
 
@@ -183,7 +217,7 @@ void store_default_bank(Store& s, uint8_t sysex_id) {
     add(s, ram_zone, named(77, 1, 156, "Soft Touch"));
     add(s, rom_zone, named(78, 1, 156, "Linear Press"));
     add(s, ram_zone, named(92, 1, 128, "Split Setup"));
-    add(s, rom_zone, named(95, 1, 90, "Drum Bins"));
+    add(s, rom_zone, bin_map(1, "Drum Bins"));
 }
 
 } // namespace sim

@@ -253,7 +253,10 @@ void ask_id(MoreRun& m) {
     if (wget_string(text, new_id_chars) <= 0)
         return finish(m, out_refused, "\a\r\nNo Entry, Nothing Done\r\n");
     int32_t id = leading_number(text);
-    if (id < 0 || id > 255)
+    // The instrument knows no object 0: an id 0 would be refused only after
+    // the old object was deleted.
+    int32_t lowest = m.memory ? 0 : first_object_id;
+    if (id < lowest || id > last_object_id)
         return finish(m, out_refused, "\a\r\nERROR, Non Numeric or Out of Range!");
     if (if_exists(m.root, m.sel->type, int16_t(id)))
         return finish(m, out_refused, "\a\r\nAlready Exists, Nothhing Done!");
@@ -414,6 +417,10 @@ void ram_copy(MoreRun& m, mem_obj* b) {
         return finish(m, out_abandoned, "\n\r\aAborted!");
     if (!ask_number("\r\nID ==> ", &id, false, nullptr))
         return finish(m, out_abandoned, "\n\rAborted!");
+    // The read and the write take a type letter and an id byte.
+    if (type < first_object_type || type > last_object_type)
+        return finish(m, out_refused, "\r\n\aObj out of range!\r\n");
+    if (!object_id_fits(id)) return finish(m, out_refused, "\r\n\aId out of range!\r\n");
     for (chain_link* l = m.root; l; l = l->next)
         if (entry_of(l)->type == type && entry_of(l)->id == id &&
             entry_of(l)->zone == uint32_t(ram_marker))

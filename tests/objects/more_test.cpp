@@ -478,6 +478,17 @@ TEST_F(MoreTest, DeviceRenumberDeletesThenWritesUnderTheNewId) {
     EXPECT_EQ(entry_of(dev)->mark, mark_ram | mark_selected);
 }
 
+// The instrument holds no object 0: the renumber stops before the delete.
+TEST_F(MoreTest, DeviceRenumberToIdZeroIsRefused) {
+    dev = dev_list({{80, 1, 120, uint32_t(ram_marker), "A"}});
+    select_at(dev, {0});
+    EXPECT_EQ(more_device("I0\r"), 0);
+    EXPECT_TRUE(shown("ERROR, Non Numeric or Out of Range!"));
+    EXPECT_EQ(fake_device.gets + fake_device.dels + fake_device.puts, 0);
+    EXPECT_EQ(ids(dev), "80/1+");
+    EXPECT_EQ(pc.keys_left(), 0);
+}
+
 TEST_F(MoreTest, DeviceRenumberThatCannotBeWrittenGoesToMemory) {
     const struct {
         bool lend_memory;
@@ -567,9 +578,10 @@ TEST_F(MoreTest, RamCopyRefusals) {
         const char* keys;
         const char* message;
     } cases[] = {
-        {"R80\r2\r", "Already in RAM!"},
-        {"R\x1b", "Aborted!"},
-        {"R80\r\x1b", "Aborted!"},
+        {"R80\r2\r", "Already in RAM!"},    {"R\x1b", "Aborted!"},
+        {"R80\r\x1b", "Aborted!"},          {"R60\r1\r", "Obj out of range!"},
+        {"R96\r1\r", "Obj out of range!"},  {"R80\r0\r", "Id out of range!"},
+        {"R80\r256\r", "Id out of range!"}, {"R80\r-1\r", "Id out of range!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -3,11 +3,13 @@
 #include "scenario/scenario.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "editions/editions.h"
 #include "pc/keyboard.h"
 #include "pc/mpu401.h"
 #include "shell/main.h"
+#include "shell/params.h"
 
 namespace {
 
@@ -44,29 +46,44 @@ TEST_F(Instrument, DefaultInterfaceOpensAndTheStatusNamesIt) {
 
 TEST_F(Instrument, OnlyTheInterfaceRowsOfNewReopenTheInterface) {
     midi_on();
-    pc.keys(" q");
+    pc.keys(" n");
     pc.key(27);
     int at_start = card_resets();
     EXPECT_FALSE(pc::mpu401_thru_on());
 
-    restart();
-    midi_on();
-    pc.keys(" n");
-    pc.ext(pc::scan::down);
-    pc.keys("3\r"); // main background
-    pc.key(27);
-    EXPECT_EQ(card_resets(), at_start);
-
-    restart();
-    midi_on();
-    pc.keys(" n");
-    pc.ext(pc::scan::pgdn);
-    pc.ext(pc::scan::up);
-    pc.keys("1\r"); // MIDI THRU on: closed, opened again, THRU commands sent
-    pc.key(27);
-    EXPECT_GT(card_resets(), at_start);
-    EXPECT_TRUE(pc::mpu401_thru_on());
-    EXPECT_FALSE(shown("All MIDI operations are disabled!"));
+    // One row changed on the parameter screen, then Esc (twice: a failed open
+    // waits for a key on its page). Hexadecimal rows are typed in hex.
+    struct Case {
+        int row;
+        const char* typed;
+        int32_t stored;
+        bool reopens;
+    };
+    const Case cases[] = {
+        {0, "2\r", 2, true},         {11, "1\r", 1, true},    {12, "4\r", 4, true},
+        {13, "300\r", 0x300, true},  {14, "3\r", 3, true},    {15, "2114\r", 2114, true},
+        {20, "240\r", 0x240, true},  {21, "5\r", 5, true},    {1, "3\r", 3, false},
+        {2, "5\r", 5, false},        {10, "20\r", 20, false}, {16, "0\r", 0, false},
+        {19, "1000\r", 1000, false}, {22, "20\r", 20, false}, {30, "1\r", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        restart();
+        midi_on();
+        pc.keys(" n");
+        for (int i = 0; i < c.row; ++i)
+            pc.ext(pc::scan::down);
+        pc.keys(c.typed);
+        pc.key(27);
+        pc.key(27);
+        int resets = card_resets();
+        EXPECT_EQ(param_table[c.row].value, c.stored);
+        EXPECT_EQ(resets > at_start, c.reopens);
+        EXPECT_GE(resets, at_start);
+        if (c.row == 11) {
+            EXPECT_TRUE(pc::mpu401_thru_on());
+        }
+    }
 }
 
 TEST_F(Instrument, ExpdKbdOpensTheInstrumentListsItsObjectsAndClosesIt) {
@@ -157,6 +174,42 @@ TEST_F(Instrument, AnIdAbove127ConnectsWithoutTheIdentityRequest) {
     EXPECT_TRUE(shown("ID Request Skipped"));
     EXPECT_EQ(received(sim::MsgKind::identity_request), with_request - 1);
     EXPECT_GT(received(sim::MsgKind::sync), 0);
+}
+
+TEST_F(Instrument, TheTypedIdAddressesTheInstrumentLess128AboveIt) {
+    struct Case {
+        const char* typed;
+        uint8_t instrument_id;
+        bool opened;
+        int16_t device_id; // afterwards
+    };
+    const Case cases[] = {
+        {"2\r", 2, true, 2},
+        {"130\r", 2, true, 2},
+        {"255\r", 127, true, 127},
+        {"0\r", 2, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        sim::Settings s = sim::default_settings();
+        s.device_id = c.instrument_id;
+        pc.reset();
+        instrument.reset(s);
+        sim::store_default_bank(instrument.store, s.device_id);
+        sim::attach_to_wire(instrument);
+        midi_on();
+        pc.keys(" \r");
+        pc.keys(c.typed);
+        pc.keys("  ");
+        EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+        EXPECT_EQ(shell.expander_state, c.opened ? 1 : 0);
+        EXPECT_EQ(shell.device_id, c.device_id);
+        if (c.opened) {
+            char line[32];
+            std::snprintf(line, sizeof line, "      DEVICE ID %3d     ", c.device_id);
+            EXPECT_EQ(pc.row(3).substr(3, 24), line);
+        }
+    }
 }
 
 TEST_F(Instrument, ANegativeIdRunsTheLoopTestAndLeavesTheInstrumentClosed) {

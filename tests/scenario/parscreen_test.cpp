@@ -3,6 +3,7 @@
 #include "scenario/scenario.h"
 
 #include <climits>
+#include <filesystem>
 
 #include "pc/keyboard.h"
 #include "shell/params.h"
@@ -142,6 +143,44 @@ TEST_F(ParScreen, TheInlineFormStaysUntilEnterButABadEntryEndsIt) {
     pc.keys("\r");
     EXPECT_EQ(inline_form(), 1);
     EXPECT_EQ(pc.keys_left(), 1);
+}
+
+TEST_F(ParScreen, CtrlFWritesThePlayTableToTavropParOnlyOnY) {
+    struct Case {
+        const char* answer;
+        bool blocked; // a folder of the file's name: the write fails
+        bool written;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"n", false, false, nullptr},
+        {"y", false, true, "FILE WRITTEN !"},
+        {"y ", true, false, "Error updating  tavrop.par, Check file!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        restart();
+        std::filesystem::remove_all(pc.host_path("tavrop.par"));
+        if (c.blocked) std::filesystem::create_directory(pc.host_path("tavrop.par"));
+        pc.ext(pc::scan::down);
+        pc.keys("40\r\x06"); // row 1, the note length, then Ctrl+F
+        pc.keys(c.answer);
+        pc.key(27);
+        EXPECT_EQ(inline_form(), 0);
+        EXPECT_TRUE(shown("Update tavrop.par File? [N/Y]"));
+        // The whole screen is drawn again after the question.
+        EXPECT_EQ(showings("====== PARAMETER CHANGE ======"), 2);
+        EXPECT_EQ(pc.keys_left(), 0);
+        std::string file = c.blocked ? "" : pc.read_file("tavrop.par");
+        EXPECT_EQ(!file.empty(), c.written);
+        if (c.written) {
+            size_t row1 = file.find("\r\n") + 2;
+            EXPECT_EQ(file.substr(row1, 3), "40 ");
+        }
+        if (c.message) {
+            EXPECT_TRUE(shown(c.message));
+        }
+    }
 }
 
 TEST_F(ParScreen, EachTableKeepsItsOwnRow) {

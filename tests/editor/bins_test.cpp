@@ -16,13 +16,16 @@
 #include "editor/editor_fields.h"
 #include "editor/list_context.h"
 #include "editor/lookup.h"
+#include "editor/tables_fixture.h"
 #include "harness/headless_pc.h"
 #include "objects/objstore.h"
 #include "pc/console.h"
 #include "pc/files.h"
+#include "pc/headless.h"
 #include "shell/chain.h"
 #include "shell/params.h"
 #include "shell/window.h"
+#include "sim/store.h"
 
 using namespace edtest;
 
@@ -710,6 +713,144 @@ TEST_F(Type84Test, TheScreenLineOfAField) {
     int row = fd_row(&ohs[18]);
     EXPECT_EQ(at(27, row, 23), "0118 Level 18" + std::string(9, ' ') + "9");
     EXPECT_NE(hpc.attr(27 + 2 + 22, row + 1), hpc.attr(27 + 2, row + 1)) << "the value highlighted";
+}
+
+// ---- the shipped set 05 over the simulated instrument's bank ----
+
+class ShippedBank : public tabletest::TablesTest {
+  protected:
+    sim::Store store;
+    int16_t level = 2;
+    char label[field_text_size] = {}, format[field_text_size] = {}, text[field_text_size] = {};
+    int16_t error = 0, shown = 0;
+
+    void SetUp() override {
+        TablesTest::SetUp();
+        copy_shipped(5);
+        ASSERT_EQ(build(5), harness::HeadlessPc::returned);
+        ASSERT_NE(result, nullptr) << pc.screen();
+        bins_reset();
+        codec_reset();
+        front_panel_reset();
+        list_context_reset(&list_ctx);
+        list_ctx.slot = 1;
+        sim::store_clear(store);
+        sim::store_default_bank(store, 0);
+    }
+    const type_desc* type_row(int type, int variant) const {
+        const type_desc* x = struct_tables.ohsidx;
+        for (int i = 1; i <= td_count(x); i++)
+            if (td_type(&x[i]) == type && td_variant(&x[i]) == variant) return &x[i];
+        return nullptr;
+    }
+    Bytes object(int type, int id) const {
+        for (const sim::StoredObject& o : store.objects)
+            if (o.type == type && o.id == id) return o.data;
+        return {};
+    }
+    // The print form of every field of data under its type row.
+    std::string print(const type_desc* t, Bytes& data, int16_t variant) {
+        pc::script_clear();
+        int how = pc.run([&] {
+            win_on(1, 1, 1, 80, 25, 7, 0);
+            list_ctx.print_depth = 1;
+            list_ctx.print_file = pc::dos_fopen("OUT.PRN", "w");
+            int16_t first = int16_t(td_first_row(t));
+            list_ctx.first_field_row = first;
+            for (int k = 0; k < td_field_count(t); k++) {
+                int16_t row = int16_t(first + k);
+                field_desc* fd = &struct_tables.OHS[row];
+                list_ctx.value = no_value;
+                int16_t r =
+                    fd_layout(fd) == lc_bins
+                        ? bin_bank(&level, -1, entbl, struct_tables.STN, extbl, param_table, 0,
+                                   &list_ctx, row, first, data.data(), fd, text, label, format,
+                                   &error, &shown, "  ", bins_state.bin_saved_number,
+                                   bins_state.bin_print_cells, nullptr)
+                        : obj_84(entbl, struct_tables.STN, extbl, param_table, 0, &list_ctx, row,
+                                 data.data(), fd, text, label, format, &error, &shown, "  ",
+                                 variant);
+                EXPECT_EQ(r, 1) << "field " << k + 1;
+            }
+            pc::dos_fclose(list_ctx.print_file);
+            list_ctx.print_file = nullptr;
+        });
+        EXPECT_EQ(how, harness::HeadlessPc::returned) << pc.end_reason();
+        std::string lines;
+        for (char ch : pc.read_file("OUT.PRN"))
+            if (ch != '\r') lines += ch;
+        return lines;
+    }
+};
+
+std::vector<std::string> split_lines(const std::string& s) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t at; (at = s.find('\n', from)) != std::string::npos; from = at + 1)
+        out.push_back(s.substr(from, at - from));
+    return out;
+}
+
+TEST_F(ShippedBank, TheBinMapPrintsThreeBanks) {
+    const type_desc* t = type_row(95, 0);
+    ASSERT_NE(t, nullptr);
+    Bytes data = object(95, 1);
+    ASSERT_EQ(data.size(), 90u);
+    std::vector<std::string> lines = split_lines(print(t, data, 0));
+    ASSERT_EQ(lines.size(), 33u);
+    EXPECT_EQ(lines[0], "  B0 VM  ** n/a *[001]") << "offline, the memory list empty";
+    EXPECT_EQ(lines[1], "  B1 --  300");
+    EXPECT_EQ(lines[2], "  B2 BM  ** n/a *[001]");
+    EXPECT_EQ(lines[6], "  B6 PS  ** n/a *[001]");
+    EXPECT_EQ(lines[7], "  B7 --    0");
+    EXPECT_EQ(lines[8], "  B8 --  999");
+    EXPECT_EQ(lines[10], "");
+    EXPECT_EQ(lines[11], "  B0 --  170");
+    EXPECT_EQ(lines[16], "  B5 Sg  ** n/a *[002]");
+    EXPECT_EQ(lines[21], "");
+    EXPECT_EQ(lines[31], "  B9 VM  ** n/a *[001]");
+    EXPECT_EQ(lines[32], "");
+}
+
+// Programs hold an ENV record for each layer: two pairs in list 1 (the
+// second its repeat pair), list 2 only its repeat pair.
+TEST_F(ShippedBank, EveryEnvRecordShowsItsPairsAndRepeats) {
+    Bytes program = object(80, 10);
+    ASSERT_FALSE(program.empty());
+    int envs = 0;
+    for (size_t at = 0; at + 4 <= program.size();) {
+        uint8_t letter = program[at];
+        size_t n = 8;
+        auto named = [&](size_t name_at) {
+            size_t len = std::strlen(reinterpret_cast<const char*>(program.data() + at + name_at));
+            return name_at + len + 1 + ((len + 1) & 1);
+        };
+        if (letter == 'P') n = named(16);
+        if (letter == 'Q') n = named(32);
+        if (letter == 'T') n = size_t(program[at + 2] << 8 | program[at + 3]);
+        if (letter == 'U') n = 16;
+        if (letter == 'T') {
+            Bytes env(program.begin() + long(at), program.begin() + long(at + n));
+            int16_t variant = env[1];
+            const type_desc* t = type_row(84, variant);
+            ASSERT_NE(t, nullptr) << int(variant);
+            std::vector<std::string> lines = split_lines(print(t, env, variant));
+            ASSERT_EQ(lines.size(), 8u) << int(variant);
+            std::vector<std::string> params = {"0001", "0002", "0003", "0004",
+                                               "0019", "0018", "0035", "0034"};
+            for (size_t i = 0; i < lines.size(); i++)
+                EXPECT_EQ(lines[i].substr(2, 4), params[i]) << lines[i];
+            char rep[16];
+            std::snprintf(rep, sizeof rep, " Rep %3d", variant);
+            EXPECT_NE(lines[4].find(rep), std::string::npos) << lines[4];
+            EXPECT_NE(lines[6].find(" Rep Inf"), std::string::npos) << lines[6];
+            EXPECT_EQ(bins_state.pair_counts[variant][0], 2);
+            EXPECT_EQ(bins_state.pair_counts[variant][1], 1);
+            envs++;
+        }
+        at += n;
+    }
+    EXPECT_EQ(envs, 3);
 }
 
 } // namespace

@@ -556,7 +556,8 @@ int16_t change_id_name(mem_obj* buffer, int16_t id, const char* name, int16_t si
         int32_t new_len = int32_t(strnlen(name, obj_name_size));
         int32_t new_field = name_field(new_len);
         new_size = size - old_field + new_field;
-        if (new_size + mem_obj_head >= changed_size_limit) return -3;
+        // Only a name that grows the object can push it out of the buffers.
+        if (new_size > size && new_size + mem_obj_head >= changed_size_limit) return -3;
         int32_t diff = new_field - old_field;
         if (diff != 0) {
             std::memmove(d + offset + new_field, d + offset + old_field,

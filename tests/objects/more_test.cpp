@@ -118,16 +118,21 @@ TEST_F(ChangeIdName, MasterTable) {
 
 TEST_F(ChangeIdName, ARenameMustStillFitTheObjectBuffer) {
     // "A" takes 2 bytes, 16 characters 18: 31937 + 16 is 31953, the largest
-    // object that fits.
+    // object that fits. A name that does not grow the object (a renumber
+    // keeps its own) is never refused.
     const struct {
         int size;
+        const char* name;
         int16_t result;
-    } cases[] = {{31937, 31953}, {31938, -3}};
+    } cases[] = {{31937, "ABCDEFGHIJKLMNOP", 31953},
+                 {31938, "ABCDEFGHIJKLMNOP", -3},
+                 {31960, "A", 31960},
+                 {31960, "", 31960}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         std::string d = image(80, 1, c.size, "A", 16);
         put(d);
-        EXPECT_EQ(change_id_name(b, 1, "ABCDEFGHIJKLMNOP", int16_t(c.size), rows, -1), c.result);
+        EXPECT_EQ(change_id_name(b, 1, c.name, int16_t(c.size), rows, -1), c.result);
         if (c.result < 0) {
             EXPECT_EQ(got(size_t(c.size)), d);
         }

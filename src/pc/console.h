@@ -60,5 +60,8 @@ void con_tone(int hz, int ms);
 int con_scan_hex(unsigned* value);
 int con_scan_long(long* value);
 int con_scan_double(double* value);
+// The "%D" read without its 32-bit wrap: the number as typed, held at the
+// 64-bit limits, so that a caller can refuse what 32 bits cannot hold.
+int con_scan_wide(int64_t* value);
 
 }  // namespace pc

@@ -100,6 +100,13 @@ int con_scan_long(long* value) {
     return 1;
 }
 
+int con_scan_wide(int64_t* value) {
+    std::string s = read_number(NumberKind::decimal);
+    if (!has_digits(NumberKind::decimal, s)) return 0;
+    *value = std::strtoll(s.c_str(), nullptr, 10); // saturates past 64 bits
+    return 1;
+}
+
 int con_scan_double(double* value) {
     std::string s = read_number(NumberKind::real);
     if (!has_digits(NumberKind::real, s)) return 0;

@@ -118,9 +118,7 @@ bool read_entry(int16_t level, int16_t row, int first_key, int64_t* value) {
         got = pc::con_scan_hex(&v);
         *value = static_cast<int16_t>(v & 0xFFFF); // a 16-bit number, taken as signed
     } else {
-        long v = 0;
-        got = pc::con_scan_long(&v);
-        *value = v;
+        got = pc::con_scan_wide(value); // unwrapped, so that in_limits sees it
     }
     if (pc::key_getch() == 0) pc::key_getch(); // an extended key ends it too
     return got == 1;

@@ -93,14 +93,23 @@ struct EntryCase {
 TEST_F(ParScreen, EntriesInTheWindowFormAreTestedAgainstTheLimits) {
     params_reset();
     const EntryCase cases[] = {
-        {13, "340\r", 0x340, false},                          // hexadecimal rows
-        {13, "0A0\r", kept, true},                            // A0h is below the row's minimum
-        {12, "16\r", kept, true},                             // 16h = 22, beyond 9
-        {12, "7\r", 7, false},       {22, "5\r", kept, true}, // below the minimum of 10
-        {22, "12x", 12, false},      {30, "2\r", kept, true}, // an object-type row takes 0 or 1
-        {30, "1\r", 1, false},                                // and 1 enables it
-        {49, "1\r", kept, true},                              // the end row never changes
-        {1, "-0\r", 0, false},       {1, "99999999999\r", kept, true},
+        {13, "340\r", 0x340, false}, // hexadecimal rows
+        {13, "0A0\r", kept, true},   // A0h is below the row's minimum
+        {12, "16\r", kept, true},    // 16h = 22, beyond 9
+        {12, "7\r", 7, false},
+        {22, "5\r", kept, true}, // below the minimum of 10
+        {22, "12x", 12, false},
+        {30, "2\r", kept, true}, // an object-type row takes 0 or 1
+        {30, "1\r", 1, false},   // and 1 enables it
+        {49, "1\r", kept, true}, // the end row never changes
+        {1, "-0\r", 0, false},
+        {1, "99999999999\r", kept, true},
+        // Beyond 32 bits a number is refused, not wrapped into the row's range.
+        {1, "4294967299\r", kept, true},
+        {0, "4294967298\r", kept, true},
+        {0, "2147483647\r", 2147483647, false},
+        {10, "-2000\r", -2000, false},
+        {10, "-4294969296\r", kept, true},
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -256,6 +256,14 @@ bool read_type_rows(ParReader& r, int16_t first, int16_t rows, param_rec* table,
     return true;
 }
 
+// The rows of the table read into, whatever the file's name says it holds:
+// nothing is stored beyond them. The play table ends with its last numeric row.
+int16_t table_rows(const param_rec* table, int16_t last) {
+    if (table == param_table) return param_rows;
+    if (table == play_table) return play_rows;
+    return static_cast<int16_t>(last + 1);
+}
+
 } // namespace
 
 void params_reset() {
@@ -282,10 +290,10 @@ void get_parm(const char* name, int16_t last, param_rec* table) {
         error_defaults(msg_no_file, name);
         return;
     }
+    int16_t rows = table_rows(table, last);
+    if (last >= rows) last = static_cast<int16_t>(rows - 1);
     ParReader r{f, -2};
     if (!read_numeric_rows(r, last, table, main_file, name)) return;
-    // The play table ends with its last numeric row.
-    int16_t rows = main_file ? param_rows : static_cast<int16_t>(last + 1);
     if (!read_type_rows(r, static_cast<int16_t>(last + 1), rows, table, name)) return;
     if (pc::dos_fclose(f) != 0) error_defaults(msg_close, name);
 }

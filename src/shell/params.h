@@ -67,7 +67,8 @@ constexpr int16_t play_end_row = 18;
 extern param_rec param_table[param_rows];
 extern param_rec play_table[play_rows];
 
-// last: the last numeric row (23 main, 18 play).
+// last: the last numeric row (23 main, 18 play). Object-type rows are read
+// only into param_table, and never beyond its 50 rows.
 void get_parm(const char* name, int16_t last, param_rec* table);
 // 0 written or declined, -2 failure (the old file is left as it was).
 int16_t file_update(param_rec* table, int16_t last_row, int16_t first_type_row, const char* name);

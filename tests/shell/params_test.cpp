@@ -299,6 +299,26 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Whatever the name, a table takes no more rows than it has: the play table
+// has none after its end row.
+TEST_F(ParamsTest, PlayTableFromAMainFileTakesNoTypeRows) {
+    std::string text;
+    for (int i = 0; i <= play_end_row; i++) {
+        text += std::to_string(i == play_end_row ? 0 : 40 + i) + " row\r\n";
+        if (i == 12) text += "extra\r\n";
+    }
+    for (int i = 0; i < 40; i++)
+        text += "1 66 7 Type\r\n";
+    pc.write_file("tavro.par", text);
+    pc.run([] { get_parm("tavro.par", play_end_row, play_table); });
+    EXPECT_FALSE(pc.screen_has("Defaults Will Be Used")) << pc.screen();
+    EXPECT_EQ(play_table[12].value, 52);
+    EXPECT_EQ(play_table[13].value, 0x53); // row 13 of a main file is hexadecimal
+    EXPECT_EQ(play_table[play_end_row].value, 0);
+    EXPECT_EQ(play_table[play_end_row].min, 0);
+    EXPECT_TRUE(same_values(param_table, built_in.main, param_rows));
+}
+
 TEST_F(ParamsTest, HexRowsWriteBackInHexadecimal) {
     Lines l = default_main();
     set_line(l, 13, "300 port");

@@ -1,0 +1,519 @@
+// The interactive editor on the simulated instrument's default bank with the
+// shipped definition set 05: value steps and their wrap, typed values and
+// their limits, the change count, Esc with and without changes, the whole
+// write and the single-parameter write as the instrument received them, the
+// moves over channels and list entries, the frame marks, and descents into
+// a program's records and into separate objects and back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "device/list_context.h"
+#include "device/object_fixture.h"
+#include "editor/audition.h"
+#include "editor/bins.h"
+#include "editor/codec.h"
+#include "editor/editor.h"
+#include "editor/list_context.h"
+#include "editor/lister.h"
+#include "editor/lookup.h"
+#include "editor/tables.h"
+#include "objects/objstore.h"
+#include "pc/clock.h"
+#include "pc/console.h"
+#include "pc/keyboard.h"
+#include "shell/params.h"
+#include "shell/slots.h"
+#include "shell/window.h"
+#include "shell/words.h"
+
+namespace {
+
+// Every screen shown during a run, so that a pop-up closed again can still
+// be found.
+std::vector<std::string> screens;
+
+void watch() {
+    static uint8_t cells[pc::screen_cols * pc::screen_rows * 2], last[sizeof cells];
+    pc::con_gettext(1, 1, pc::screen_cols, pc::screen_rows, cells);
+    if (!screens.empty() && std::memcmp(cells, last, sizeof cells) == 0) return;
+    std::memcpy(last, cells, sizeof cells);
+    std::string s;
+    for (int r = 1; r <= pc::screen_rows; ++r)
+        s += pc::con_row_text(r) + '\n';
+    if (screens.empty() || screens.back() != s) screens.push_back(std::move(s));
+}
+
+bool shown(const std::string& text) {
+    for (const std::string& s : screens)
+        if (s.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Row r (1 to 25) of a screen.
+std::string row_of(const std::string& screen, int r) {
+    return screen.substr(size_t(r - 1) * (pc::screen_cols + 1), pc::screen_cols);
+}
+
+// Bytes of the program records: the layer 'Q' 1 of a program image.
+size_t record_at(const uint8_t* d, uint8_t letter, uint8_t id) {
+    size_t len = size_t(uint16_t(get_be16(d + 2)));
+    size_t at = 0;
+    while (at + 2 <= len) {
+        if (at > 0 && d[at] == letter && d[at + 1] == id) return at;
+        int16_t size = 0;
+        switch (d[at]) {
+        case 'P':
+            size =
+                int16_t(16 + ((std::strlen(reinterpret_cast<const char*>(d + at + 16)) + 2) & ~1u));
+            break;
+        case 'Q':
+            size =
+                int16_t(32 + ((std::strlen(reinterpret_cast<const char*>(d + at + 32)) + 2) & ~1u));
+            break;
+        case 'T':
+            size = get_be16(d + at + 2);
+            break;
+        case 'U':
+            size = 16;
+            break;
+        default:
+            size = 8;
+        }
+        at += size_t(size);
+    }
+    return 0;
+}
+
+class EditorTest : public ObjectTest {
+  protected:
+    int16_t level = 2;
+    const char* message = "none";
+    char* STN = nullptr;
+    int16_t* entbl = nullptr;
+    int16_t* extbl = nullptr;
+    type_desc* ohsidx = nullptr;
+    field_desc* OHS = nullptr;
+    chain_link* root = nullptr;
+    bool watching = false; // every screen kept (slow through transfers)
+
+    void SetUp() override {
+        ObjectTest::SetUp();
+        window_reset();
+        lookup_reset();
+        lister_reset();
+        bins_reset();
+        codec_reset();
+        editor_reset();
+        audition_reset();
+        tables_reset();
+        objstore_reset();
+        ASSERT_NE(open_object_buffer(), nullptr);
+        list_context_reset(&list_ctx);
+        list_ctx.print_indent = -2;
+        screens.clear();
+        load_tables();
+        // the programs the directory load found in the instrument
+        for (const sim::StoredObject& o : inst.store.objects)
+            if (o.type == 80) set_program_slot(o.id, 1);
+        // the front end's run window
+        run([] { win_on(1, 10, 5, 60, 10, 7, 0); });
+    }
+    void TearDown() override {
+        pc::remove_service_hook(watch);
+        tables_reset();
+        window_reset();
+        objstore_reset();
+        ObjectTest::TearDown();
+    }
+
+    void load_tables() {
+        for (const char* ext : {"stn", "ext", "ohs"}) {
+            char name[struct_name_size];
+            struct_file_name(name, 5, ext);
+            std::ifstream in(std::string(TAVRO_SOURCE_DIR) + "/data/" + name, std::ios::binary);
+            ASSERT_TRUE(in) << name;
+            hpc.write_file(name, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        hpc.keys("5");
+        run([&] {
+            STN = static_cast<char*>(get_struct(gs_build, &entbl, &extbl, &ohsidx, device_info));
+            OHS = static_cast<field_desc*>(
+                get_struct(gs_hand_ohs, &entbl, &extbl, &ohsidx, device_info));
+        });
+        ASSERT_NE(STN, nullptr);
+        ASSERT_NE(OHS, nullptr);
+    }
+
+    // Keys: plain characters, and {up} {down} {left} {right} {pgup} {pgdn}
+    // {esc} {enter} {f1}..{f10} {sf1} (Shift+F1).
+    void script(const std::string& keys) {
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] != '{') {
+                hpc.key(uint8_t(keys[i]));
+                continue;
+            }
+            size_t end = keys.find('}', i);
+            std::string k = keys.substr(i + 1, end - i - 1);
+            i = end;
+            if (k == "up")
+                hpc.ext(pc::scan::up);
+            else if (k == "down")
+                hpc.ext(pc::scan::down);
+            else if (k == "left")
+                hpc.ext(pc::scan::left);
+            else if (k == "right")
+                hpc.ext(pc::scan::right);
+            else if (k == "pgup")
+                hpc.ext(pc::scan::pgup);
+            else if (k == "pgdn")
+                hpc.ext(pc::scan::pgdn);
+            else if (k == "esc")
+                hpc.key(27);
+            else if (k == "enter")
+                hpc.key('\r');
+            else if (k == "sf1")
+                hpc.ext(pc::scan::shift_f1);
+            else if (k[0] == 'f')
+                hpc.ext(pc::scan::f1 + std::stoi(k.substr(1)) - 1);
+            else
+                ADD_FAILURE() << "key " << k;
+        }
+    }
+
+    // The object as the front end hands it on: its restore state set afresh.
+    void begin_object(uint8_t* d) {
+        list_ctx.value = no_value;
+        list_ctx.print_depth = 0;
+        list_ctx.all_objects = 0;
+        list_ctx.not_yet_sent = 1;
+        list_ctx.changed = 0;
+        list_ctx.play_resolved = 0;
+        list_ctx.top_object = d;
+        list_top_image(d, uint16_t(get_be16(d + 2)));
+    }
+    // One edit run with the keys; the editor's result.
+    int16_t edit(uint8_t* d, const std::string& keys, int16_t source = 1, bool fresh = true) {
+        if (fresh) begin_object(d);
+        script(keys);
+        if (watching) pc::add_service_hook(watch);
+        int16_t r = run_code([&] {
+            return edit_lst_loop(&level, 0, param_table, d, 1, source, &message, entbl, STN, ohsidx,
+                                 OHS, extbl, &list_ctx, root, device_info, 69);
+        });
+        watch();
+        pc::remove_service_hook(watch);
+        EXPECT_EQ(level, 2) << "the object window is closed again";
+        settle();
+        return r;
+    }
+    uint8_t* instrument_object(int type, int id) {
+        EXPECT_GT(read(int16_t(type), int16_t(id)), 0);
+        return data();
+    }
+    // The instrument's image put into the memory list; its data there.
+    uint8_t* memory_object(int type, int id) {
+        Bytes img = image(type, id);
+        mem_obj* b = object_buffer;
+        init_obj_buffer(b);
+        std::memcpy(mem_obj_data(b), img.data(), img.size());
+        b->dir.type = int16_t(type);
+        b->dir.id = int16_t(id);
+        b->dir.size = int32_t(img.size());
+        b->dir.zone = uint32_t(ram_marker);
+        std::memset(b->dir.name, 0, sizeof b->dir.name);
+        std::strcpy(b->dir.name, "memory");
+        b->dir.mark = '-';
+        int16_t err = 0;
+        root = add_mem_obj(root, b, root ? 1 : 0, &err);
+        EXPECT_EQ(err, 0);
+        chain_link* l = root;
+        while (l->next)
+            l = l->next;
+        return entry_of(l)->data;
+    }
+    std::vector<Bytes> creates(int type) const {
+        std::vector<Bytes> out;
+        for (const Bytes& r : requests(im_create_request))
+            if (r[2] == type) out.push_back(r);
+        return out;
+    }
+    std::vector<Bytes> chunks(int type) const {
+        std::vector<Bytes> out;
+        for (const Bytes& r : requests(im_write_chunk))
+            if (r[2] == type) out.push_back(r);
+        return out;
+    }
+    const sim::StoredObject& stored(int type, int id) {
+        const sim::StoredObject* o = sim::store_answer(inst.store, type, id);
+        EXPECT_NE(o, nullptr);
+        return *o;
+    }
+    void clear_log() { inst.log.clear(); }
+};
+
+// ---- value steps ----
+
+TEST_F(EditorTest, StepsWrapAtTheLimitsOfANumber) {
+    // program field 1: the byte at 4, 0 to 127
+    struct Case {
+        int start;
+        const char* keys;
+        int want;
+    } cases[] = {
+        {125, "f.", 0},   {2, "f,", 127},    {127, ".", 0},       {0, ",", 127},    {10, "...", 13},
+        {10, "fff.", 25}, {10, "fffs.", 20}, {10, "fffsss.", 11}, {10, "f.s.", 16}, {126, "ff.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        root = nullptr;
+        objstore_reset();
+        ASSERT_NE(open_object_buffer(), nullptr);
+        uint8_t* d = memory_object(80, 10);
+        d[4] = uint8_t(c.start);
+        int16_t r = edit(d, std::string(c.keys) + "{esc}", 0);
+        EXPECT_EQ(d[4], c.want);
+        EXPECT_EQ(r, c.start == c.want ? edit_abort_unchanged : edit_abort_changed);
+    }
+}
+
+TEST_F(EditorTest, StepsOfAnEnumerationWrapOverItsTable) {
+    // program field 6: bit 0 of the byte at 9, an enumeration of two values
+    struct Case {
+        int start;
+        const char* keys;
+        int want;
+    } cases[] = {{0, ".", 1}, {1, ".", 0}, {0, ",", 1}, {1, "..", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + c.keys);
+        uint8_t* d = memory_object(80, 10);
+        d[9] = uint8_t((d[9] & ~1) | c.start);
+        uint8_t rest = d[9] & ~1;
+        edit(d, std::string("{down}{right}{right}") + c.keys + "{esc}", 0);
+        EXPECT_EQ(d[9] & 1, c.want);
+        EXPECT_EQ(d[9] & ~1, rest) << "the other bits stay";
+    }
+}
+
+TEST_F(EditorTest, TheFrameShowsTheStepAndAReferenceToDescendInto) {
+    watching = true;
+    uint8_t* d = memory_object(80, 10);
+    // the program's window is (1,3)-(80,21): its frame is row 3
+    EXPECT_EQ(edit(d, "fff{down}{down}{down}sss{up}{esc}", 0), edit_abort_unchanged);
+    std::vector<std::string> rows;
+    for (const std::string& s : screens)
+        if (s.find("Program = Bright Piano") != std::string::npos) rows.push_back(row_of(s, 3));
+    ASSERT_FALSE(rows.empty());
+    auto seen = [&](const std::string& t, size_t at) {
+        for (const std::string& r : rows)
+            if (r.compare(at, t.size(), t) == 0) return true;
+        return false;
+    };
+    for (const char* step : {"[Step   5]", "[Step  10]", "[Step  15]"})
+        EXPECT_TRUE(seen(step, 68)) << step; // 10 cells left of the inner right edge
+    EXPECT_TRUE(seen(" More ", 3)) << "layer 1 can be descended into";
+    // back at step 1 and off the reference: the frame's own text
+    EXPECT_EQ(rows.back(), rows.front());
+    EXPECT_EQ(rows.front().substr(1, 78), std::string(78, char(0xCD)));
+}
+
+// ---- typed values ----
+
+TEST_F(EditorTest, TypedValuesAreStoredWithinTheFieldsLimits) {
+    struct Case {
+        const char* keys;
+        int want;
+        int16_t result;
+        int bells;
+    } cases[] = {
+        {"12{enter}", 12, edit_abort_changed, 0},
+        {"12{esc}", 40, edit_abort_unchanged, 0},
+        {"127{enter}", 127, edit_abort_changed, 0},
+        {"128{enter}", 40, edit_abort_unchanged, 1}, // out of range: the old value back
+        {"-1{enter}", 40, edit_abort_unchanged, 1},
+        {"65537{enter}", 40, edit_abort_unchanged, 1}, // not wrapped into the range
+        {"-{enter}", 40, edit_abort_unchanged, 1},     // no number
+        {"+7{enter}", 7, edit_abort_changed, 0},
+        {"4.", 4, edit_abort_changed, 0}, // the key that ends the number is read by the entry
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        uint8_t* d = memory_object(80, 10);
+        d[4] = 40;
+        int bells = hpc.bells();
+        int16_t r = edit(d, std::string(c.keys) + "{esc}", 0);
+        EXPECT_EQ(d[4], c.want);
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(hpc.bells() - bells, c.bells);
+    }
+}
+
+// ---- the change count, Esc and PgUp ----
+
+TEST_F(EditorTest, EscReturnsWhetherAnythingChangedAndWritesAPendingChangeFirst) {
+    struct Case {
+        const char* keys;
+        int16_t result;
+        size_t writes;
+    } cases[] = {
+        {"{esc}", edit_abort_unchanged, 0},
+        {".{esc}", edit_abort_changed, 1},
+        {"{pgup}", 0, 0},
+        {".{pgup}", 0, 1},
+        {".,{pgup}", 0, 0},                 // back at its first value: nothing to write
+        {".,{esc}", edit_abort_changed, 0}, // but a field was changed
+        {". {esc}", edit_abort_changed, 1}, // written already, nothing pending
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        clear_log();
+        uint8_t* d = instrument_object(80, 10);
+        uint8_t was = d[4];
+        EXPECT_EQ(edit(d, c.keys), c.result);
+        EXPECT_EQ(creates(80).size(), c.writes);
+        if (c.writes) {
+            EXPECT_EQ(stored(80, 10).data[4], uint8_t(was + 1));
+        }
+        EXPECT_EQ(list_ctx.not_yet_sent, c.writes || std::strchr(c.keys, ' ') ? 0 : 1);
+    }
+}
+
+// ---- writing back ----
+
+// A write chunk's length and offset, as the instrument took them.
+uint32_t chunk_length(const Bytes& r) {
+    return be32_at(r, 4);
+}
+uint32_t chunk_offset(const Bytes& r) {
+    return be32_at(r, 8);
+}
+
+TEST_F(EditorTest, OneChangedParameterOfAProgramSentWholeBeforeGoesAlone) {
+    uint8_t* d = instrument_object(80, 10);
+    uint8_t was = d[4];
+    // Space writes the whole program; one change more on the same field goes alone
+    EXPECT_EQ(edit(d, ". . {pgup}"), 0);
+
+    ASSERT_EQ(creates(80).size(), 1u);
+    std::vector<Bytes> w = chunks(80);
+    ASSERT_GE(w.size(), 2u);
+    const Bytes& single = w.back();
+    EXPECT_EQ(chunk_length(single), 1u);
+    EXPECT_EQ(chunk_offset(single), 4u);
+    ASSERT_EQ(single.size(), 13u);
+    EXPECT_EQ(single[12], uint8_t(was + 2));
+    EXPECT_EQ(stored(80, 10).data[4], uint8_t(was + 2));
+    EXPECT_EQ(stored(80, 10).data, Bytes(d, d + stored(80, 10).data.size()));
+    EXPECT_EQ(list_ctx.not_yet_sent, 0);
+}
+
+TEST_F(EditorTest, TheWholeProgramGoesAgainWhenTheChangeIsNotTheOneUnderTheCursor) {
+    struct Case {
+        const char* keys;
+        const char* why;
+    } cases[] = {
+        {". .{right}. {pgup}", "two changes"},
+        {". .{right}{left} {pgup}", "moved away and back"},
+        {". .{right} {pgup}", "moved away"},
+        {". .) {pgup}", "the slot changed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        clear_log();
+        uint8_t* d = instrument_object(80, 10);
+        EXPECT_EQ(edit(d, c.keys), 0);
+        EXPECT_EQ(creates(80).size(), 2u);
+        for (const Bytes& w : chunks(80))
+            EXPECT_NE(chunk_length(w), 1u) << "no single parameter";
+        EXPECT_EQ(stored(80, 10).data, Bytes(d, d + stored(80, 10).data.size()));
+    }
+}
+
+TEST_F(EditorTest, BelowSetupVersionFiveEveryWriteIsWhole) {
+    device_info[6] = 4;
+    uint8_t* d = instrument_object(80, 10);
+    EXPECT_EQ(edit(d, ". . {pgup}"), 0);
+    EXPECT_EQ(creates(80).size(), 2u);
+    EXPECT_EQ(stored(80, 10).data, Bytes(d, d + stored(80, 10).data.size()));
+}
+
+TEST_F(EditorTest, AFailedWholeWriteLeavesTheProgramNotSent) {
+    inst.store.ram_capacity = 0; // the create is refused
+    uint8_t* d = instrument_object(80, 10);
+    Bytes before = stored(80, 10).data;
+    // each refusal waits for a key
+    EXPECT_EQ(edit(d, ". z. z{esc}"), edit_abort_changed);
+    EXPECT_EQ(list_ctx.not_yet_sent, 1);
+    EXPECT_TRUE(chunks(80).empty()) << "no single parameter to a program not written";
+    EXPECT_EQ(stored(80, 10).data, before);
+}
+
+TEST_F(EditorTest, SpaceOnAMemoryObjectWritesNothing) {
+    uint8_t* d = memory_object(80, 10);
+    uint8_t was = d[4];
+    EXPECT_EQ(edit(d, ". {f1}p{pgup}", 0), 0);
+    EXPECT_TRUE(inst.log.empty()) << "nothing sent to the instrument";
+    EXPECT_EQ(d[4], uint8_t(was + 1));
+}
+
+// ---- descent ----
+
+TEST_F(EditorTest, AChangeInALayerRecordIsWrittenWithItsProgram) {
+    uint8_t* d = instrument_object(80, 10);
+    size_t q = record_at(d, 'Q', 1);
+    ASSERT_GT(q, 0u);
+    uint8_t was = d[q + 3];
+    // field 9 names layer 1; in the layer, field 1 is the byte at 3
+    EXPECT_EQ(edit(d, "{down}{down}{down}{pgdn}. {pgup}{pgup}"), 0);
+    EXPECT_EQ(d[q + 3], uint8_t(was + 1));
+    EXPECT_EQ(creates(80).size(), 1u);
+    EXPECT_TRUE(creates(81).empty()) << "a record is no object of its own";
+    EXPECT_EQ(stored(80, 10).data, Bytes(d, d + stored(80, 10).data.size()));
+    EXPECT_EQ(lookup_state.fetch_count, 0) << "the fetch is released";
+}
+
+TEST_F(EditorTest, AChangeMadeDownInTheDescentCountsForTheTopObjectsEsc) {
+    uint8_t* d = instrument_object(80, 10);
+    EXPECT_EQ(edit(d, "{down}{down}{down}{pgdn}.{esc}{esc}"), edit_abort_changed);
+    EXPECT_EQ(creates(80).size(), 1u) << "the layer's Esc wrote its program";
+}
+
+TEST_F(EditorTest, ASeparateObjectIsWrittenByItself) {
+    // the Master Table's field 13 names velocity map 1
+    sim::store_find(inst.store, 66, 16, sim::ram_zone)->data[10] = 1;
+    uint8_t* d = instrument_object(66, 16);
+    Bytes mt(d, d + 192);
+    EXPECT_EQ(edit(d, "{down}{down}{down}{down}{down}{pgdn}. {pgup}{pgup}"), 0);
+    ASSERT_EQ(creates(77).size(), 1u);
+    EXPECT_TRUE(creates(66).empty());
+    EXPECT_EQ(Bytes(d, d + 192), mt) << "the Master Table is unchanged";
+    EXPECT_EQ(stored(77, 1).data[4], uint8_t(image(77, 1)[4]));
+    EXPECT_EQ(lookup_state.fetch_count, 0);
+}
+
+TEST_F(EditorTest, AReferenceOfValueZeroIsNotDescendedInto) {
+    sim::store_find(inst.store, 66, 16, sim::ram_zone)->data[10] = 0;
+    uint8_t* d = instrument_object(66, 16);
+    clear_log();
+    EXPECT_EQ(edit(d, "{down}{down}{down}{down}{down}{pgdn}{pgup}"), 0);
+    EXPECT_TRUE(requests(im_read_request).empty());
+}
+
+TEST_F(EditorTest, ALayersSoundBlockIsNotChangedHere) {
+    watching = true;
+    uint8_t* d = memory_object(80, 10);
+    size_t q = record_at(d, 'Q', 1);
+    Bytes before(d, d + uint16_t(get_be16(d + 2)));
+    // layer 1, then its field 9
+    int16_t r = edit(d, "{down}{down}{down}{pgdn}{down}{down}{down}.{pgup}{esc}", 0);
+    EXPECT_TRUE(shown(" Change not allowed!"));
+    EXPECT_EQ(Bytes(d, d + before.size()), before);
+    EXPECT_EQ(r, edit_abort_unchanged) << "the refused change is not counted";
+    EXPECT_GT(q, 0u);
+}
+
+} // namespace

@@ -89,6 +89,28 @@ size_t record_at(const uint8_t* d, uint8_t letter, uint8_t id) {
     return 0;
 }
 
+// Hands every byte on to the instrument and keeps the channel messages.
+class Tap : public pc::MidiPeer {
+  public:
+    sim::Instrument* inst = nullptr;
+    std::vector<std::pair<uint8_t, uint64_t>> heard;
+    void on_byte(uint8_t b, uint64_t us) override {
+        if (b == 0xF0) in_sysex = true;
+        if (!in_sysex) heard.push_back({b, us});
+        if (b == 0xF7) in_sysex = false;
+        inst->on_byte(b, us);
+    }
+    // When the first note-on was heard, 0 for none.
+    uint64_t first_note_on() const {
+        for (const auto& [b, us] : heard)
+            if ((b & 0xF0) == 0x90) return us;
+        return 0;
+    }
+
+  private:
+    bool in_sysex = false;
+};
+
 class EditorTest : public ObjectTest {
   protected:
     int16_t level = 2;
@@ -452,12 +474,48 @@ TEST_F(EditorTest, AFailedWholeWriteLeavesTheProgramNotSent) {
     EXPECT_EQ(stored(80, 10).data, before);
 }
 
-TEST_F(EditorTest, SpaceOnAMemoryObjectWritesNothing) {
+TEST_F(EditorTest, SpaceAndThePlayKeysOnAMemoryObjectSendNothing) {
+    Tap tap;
+    tap.inst = &inst;
+    pc::wire_attach_peer(&tap);
+    audition.play_loaded = 1;
     uint8_t* d = memory_object(80, 10);
     uint8_t was = d[4];
-    EXPECT_EQ(edit(d, ". {f1}p{pgup}", 0), 0);
-    EXPECT_TRUE(inst.log.empty()) << "nothing sent to the instrument";
+    clear_log();
+    EXPECT_EQ(edit(d, ". {f1}{sf1}{f9}p{pgup}", 0), 0);
+    EXPECT_TRUE(creates(80).empty());
+    EXPECT_TRUE(chunks(80).empty());
+    EXPECT_EQ(tap.first_note_on(), 0u) << "no note";
     EXPECT_EQ(d[4], uint8_t(was + 1));
+}
+
+TEST_F(EditorTest, APlayKeyWritesAPendingChangeBeforeTheNote) {
+    Tap tap;
+    tap.inst = &inst;
+    pc::wire_attach_peer(&tap);
+    audition.play_loaded = 1;
+    play_table[play_length].value = 0;
+    struct Case {
+        const char* keys;
+        size_t writes;
+    } cases[] = {{".{f1}{pgup}", 1}, {"{sf1}{pgup}", 0}, {". {f3}{pgup}", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        clear_log();
+        tap.heard.clear();
+        uint8_t* d = instrument_object(80, 10);
+        EXPECT_EQ(edit(d, c.keys), 0);
+        ASSERT_EQ(creates(80).size(), c.writes);
+        uint64_t note = tap.first_note_on();
+        EXPECT_NE(note, 0u) << "the note sounds";
+        size_t sent = 0;
+        for (const sim::LoggedMessage& m : inst.log) {
+            if (m.payload.size() < 2 || m.payload[1] != im_write_chunk) continue;
+            EXPECT_LT(m.us, note) << "the object went first";
+            sent++;
+        }
+        EXPECT_EQ(sent > 0, c.writes > 0);
+    }
 }
 
 // ---- descent ----
@@ -501,6 +559,79 @@ TEST_F(EditorTest, AReferenceOfValueZeroIsNotDescendedInto) {
     clear_log();
     EXPECT_EQ(edit(d, "{down}{down}{down}{down}{down}{pgdn}{pgup}"), 0);
     EXPECT_TRUE(requests(im_read_request).empty());
+}
+
+// ---- channels and list entries ----
+
+// The Master Table's field 16 leads to its channel view, whose first field
+// holds a byte per channel from 32 on.
+constexpr const char* to_channel_view = "{down}{down}{down}{down}{down}{down}{right}{pgdn}";
+
+TEST_F(EditorTest, LeftAndRightMoveOverTheSixteenChannelsAndWrap) {
+    struct Case {
+        const char* keys;
+        int channel;
+    } cases[] = {{"{left}", 16}, {"{left}{right}", 1}, {"{right}{right}", 3}, {"", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        clear_log();
+        uint8_t* d = instrument_object(66, 16);
+        Bytes mt = image(66, 16);
+        EXPECT_EQ(edit(d, std::string(to_channel_view) + c.keys + ". {pgup}{pgup}"), 0);
+        EXPECT_EQ(common('r', 2, 0), 0) << "the channel view is over";
+        ASSERT_EQ(creates(66).size(), 1u) << "the view's object is written";
+        Bytes want = mt;
+        want[size_t(32 + c.channel - 1)]++;
+        EXPECT_EQ(stored(66, 16).data, want);
+    }
+}
+
+TEST_F(EditorTest, TheArrowsMoveOverTheEntriesOfAProgramList) {
+    auto keys = [](const char* k, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += k;
+        return s;
+    };
+    struct Case {
+        std::string keys;
+        int entry;
+    } cases[] = {
+        {"", 0},
+        {"{down}", 16},
+        {keys("{left}", 10) + "{down}", 10}, // from 90
+        {keys("{right}", 5) + "{up}", 85},
+        {"{up}", 96},
+        {"{left}", 99},
+        {"{left}{right}", 0},
+        {keys("{down}", 6) + "{down}", 0}, // from 96
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        uint8_t* d = memory_object(94, 2);
+        Bytes before(d, d + uint16_t(get_be16(d + 2)));
+        // field 1 is the last entry's index; Down goes to the entries
+        edit(d, "{down}" + c.keys + ".{esc}", 0);
+        Bytes want = before;
+        want[size_t(26 + c.entry)]++;
+        EXPECT_EQ(Bytes(d, d + before.size()), want);
+    }
+}
+
+TEST_F(EditorTest, TheArrowsMoveOverTheEntriesOfAMidiProgramList) {
+    struct Case {
+        const char* keys;
+        int entry;
+    } cases[] = {{"{up}", 112}, {"{left}", 127}, {"{left}{down}", 15}, {"{up}{up}{down}", 112}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        uint8_t* d = memory_object(71, 1);
+        Bytes before(d, d + uint16_t(get_be16(d + 2)));
+        edit(d, std::string("{down}") + c.keys + ".{esc}", 0);
+        Bytes want = before;
+        want[size_t(26 + c.entry)]++;
+        EXPECT_EQ(Bytes(d, d + before.size()), want);
+    }
 }
 
 TEST_F(EditorTest, ALayersSoundBlockIsNotChangedHere) {

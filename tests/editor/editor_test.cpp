@@ -423,7 +423,7 @@ TEST_F(EditorTest, OneChangedParameterOfAProgramSentWholeBeforeGoesAlone) {
     ASSERT_EQ(creates(80).size(), 1u);
     std::vector<Bytes> w = chunks(80);
     ASSERT_GE(w.size(), 2u);
-    const Bytes& single = w.back();
+    const Bytes single = w.back();
     EXPECT_EQ(chunk_length(single), 1u);
     EXPECT_EQ(chunk_offset(single), 4u);
     ASSERT_EQ(single.size(), 13u);
@@ -538,6 +538,74 @@ TEST_F(EditorTest, AChangeMadeDownInTheDescentCountsForTheTopObjectsEsc) {
     uint8_t* d = instrument_object(80, 10);
     EXPECT_EQ(edit(d, "{down}{down}{down}{pgdn}.{esc}{esc}"), edit_abort_changed);
     EXPECT_EQ(creates(80).size(), 1u) << "the layer's Esc wrote its program";
+}
+
+TEST_F(EditorTest, OneChangedParameterOfARecordGoesAloneAtItsPlaceInTheProgram) {
+    uint8_t* d = instrument_object(80, 10);
+    size_t q = record_at(d, 'Q', 1);
+    EXPECT_EQ(edit(d, "{down}{down}{down}{pgdn}. . {pgup}{pgup}"), 0);
+    ASSERT_EQ(creates(80).size(), 1u);
+    const Bytes single = chunks(80).back();
+    EXPECT_EQ(chunk_length(single), 1u);
+    EXPECT_EQ(chunk_offset(single), q + 3);
+    EXPECT_EQ(stored(80, 10).data, Bytes(d, d + stored(80, 10).data.size()));
+}
+
+TEST_F(EditorTest, AnEnvelopeRecordIsEditedFromItsFirstPair) {
+    uint8_t* d = instrument_object(80, 10);
+    size_t t = record_at(d, 'T', 1);
+    ASSERT_GT(t, 0u);
+    Bytes before(d, d + uint16_t(get_be16(d + 2)));
+    // field 12 names ENV 1; its fields 1 and 2 are the counts, field 3 the
+    // first byte of pair 0 at 6
+    EXPECT_EQ(edit(d, "{down}{down}{down}{down}{down}{down}{pgdn}. {pgup}{pgup}"), 0);
+    Bytes want = before;
+    want[t + 6]++;
+    EXPECT_EQ(Bytes(d, d + before.size()), want);
+    EXPECT_EQ(stored(80, 10).data, want);
+}
+
+TEST_F(EditorTest, AValueThatCannotBeStoredNorPutBackEndsTheEdit) {
+    uint8_t* d = memory_object(80, 10);
+    d[4] = 200; // beyond the field's 127 already
+    int16_t r = edit(d, ",", 0);
+    EXPECT_EQ(r, -9);
+    EXPECT_STREQ(message, "Error Repl prev good value ");
+}
+
+TEST_F(EditorTest, ANestedFailureIsShownAndEndsTheOuterEditToo) {
+    watching = true;
+    uint8_t* d = memory_object(80, 10);
+    size_t q = record_at(d, 'Q', 1);
+    d[q + 3] = 200;
+    int16_t r = edit(d, "{down}{down}{down}{pgdn},z", 0);
+    EXPECT_EQ(r, -9);
+    EXPECT_TRUE(shown("Error From Sub edit"));
+    EXPECT_TRUE(shown("Error Repl prev good value Any key"));
+    EXPECT_STREQ(message, "Error Repl prev good value ");
+    EXPECT_EQ(lookup_state.fetch_count, 0);
+    EXPECT_EQ(hpc.keys_left(), 1) << "only the far key is left";
+}
+
+TEST_F(EditorTest, AProgramListReferenceOfValueZeroNamesTheFirstList) {
+    struct Case {
+        int value;
+        int list;
+    } cases[] = {{0, 1}, {150, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        sim::StoredObject* ps = sim::store_find(inst.store, 92, 1, sim::ram_zone);
+        ps->data[32] = uint8_t(c.value >> 8);
+        ps->data[33] = uint8_t(c.value);
+        uint8_t* d = instrument_object(92, 1);
+        clear_log();
+        // field 6 at the word at 32
+        EXPECT_EQ(edit(d, "{down}{down}{pgdn}{pgup}{pgup}"), 0);
+        bool read = false;
+        for (const Bytes& q : requests(im_read_request))
+            read = read || (q[2] == 94 && q[3] == c.list);
+        EXPECT_TRUE(read) << "list " << c.list << " read";
+    }
 }
 
 TEST_F(EditorTest, ASeparateObjectIsWrittenByItself) {

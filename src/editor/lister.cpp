@@ -764,6 +764,42 @@ int16_t finish(Listing& L) {
     return 0;
 }
 
+// The listing of one call, its fields from the type's rows.
+int16_t run_listing(Listing& L) {
+    list_context* ctx = L.ctx;
+    ctx->current_object = L.data;
+    int16_t row = get_otbl(*L.level, L.type, L.variant, L.ohsidx, L.table);
+    if (row < 1) return not_supported(L);
+    L.td = &L.ohsidx[row];
+    L.first_row = static_cast<int16_t>(td_first_row(L.td));
+    L.field_count = td_field_count(L.td);
+    ctx->first_field_row = L.first_row;
+    ctx->field_count = L.field_count;
+    char type_name[type_name_chars + 1];
+    std::snprintf(type_name, sizeof type_name, "%s", L.STN + td_name(L.td));
+
+    int16_t from = L.first_row, to = static_cast<int16_t>(L.first_row + L.field_count - 1);
+    if (L.whole) {
+        header(L, type_name);
+    } else if (L.h <= L.field_count) {
+        from = to = static_cast<int16_t>(L.first_row + L.h - 1);
+    } else {
+        to = static_cast<int16_t>(from - 1); // no such field: nothing is drawn
+    }
+    master_table_check(L);
+    for (int16_t r = from; r <= to; r++) {
+        if (L.printing && esc_waiting()) {
+            L.error = list_abort;
+            break;
+        }
+        L.shown = 0;
+        int16_t how = list_field(L, r);
+        if (how == stop_now) return L.result;
+        if (how == end_listing) break;
+    }
+    return finish(L);
+}
+
 } // namespace
 
 void lister_reset() {
@@ -782,7 +818,9 @@ void list_top_image(const uint8_t* data, int32_t size) {
 
 int32_t image_room(const uint8_t* data) {
     const uint8_t* end = nullptr;
-    if (within(data, lister.top_image, lister.top_image + lister.top_size))
+    if (within(data, lister.image_base, lister.image_end))
+        end = lister.image_end;
+    else if (within(data, lister.top_image, lister.top_image + lister.top_size))
         end = lister.top_image + lister.top_size;
     else if (within(data, hold_data(), hold_end()))
         end = hold_end();
@@ -829,35 +867,15 @@ int16_t list_obj(int16_t* level, int16_t device_id, uint8_t* data, const int16_t
     L.printing = L.whole && ctx->print_depth > 0 && ctx->print_file != nullptr;
     L.room = image_room(data);
     L.channel_param = -1;
-    ctx->current_object = data;
-    int16_t row = get_otbl(*level, L.type, L.variant, ohsidx, table);
-    if (row < 1) return not_supported(L);
-    L.td = &ohsidx[row];
-    L.first_row = static_cast<int16_t>(td_first_row(L.td));
-    L.field_count = td_field_count(L.td);
-    ctx->first_field_row = L.first_row;
-    ctx->field_count = L.field_count;
-    char type_name[type_name_chars + 1];
-    std::snprintf(type_name, sizeof type_name, "%s", STN + td_name(L.td));
-
-    int16_t from = L.first_row, to = static_cast<int16_t>(L.first_row + L.field_count - 1);
-    if (L.whole) {
-        header(L, type_name);
-    } else if (h <= L.field_count) {
-        from = to = static_cast<int16_t>(L.first_row + h - 1);
-    } else {
-        to = static_cast<int16_t>(from - 1); // no such field: nothing is drawn
+    // A record listed nested finds the image of the listing around it.
+    const uint8_t* outer_base = lister.image_base;
+    const uint8_t* outer_end = lister.image_end;
+    if (!within(data, outer_base, outer_end)) {
+        lister.image_base = data;
+        lister.image_end = data + L.room;
     }
-    master_table_check(L);
-    for (int16_t r = from; r <= to; r++) {
-        if (L.printing && esc_waiting()) {
-            L.error = list_abort;
-            break;
-        }
-        L.shown = 0;
-        int16_t how = list_field(L, r);
-        if (how == stop_now) return L.result;
-        if (how == end_listing) break;
-    }
-    return finish(L);
+    int16_t r = run_listing(L);
+    lister.image_base = outer_base;
+    lister.image_end = outer_end;
+    return r;
 }

@@ -35,6 +35,9 @@ struct ListerState {
     // past it when its length word says more.
     const uint8_t* top_image;
     int32_t top_size;
+    // The image of the listing under way, for the records listed inside it.
+    const uint8_t* image_base;
+    const uint8_t* image_end;
 };
 extern ListerState lister;
 void lister_reset(); // nothing held (tests)
@@ -52,7 +55,8 @@ int16_t list_obj(int16_t* level, int16_t device_id, uint8_t* data, const int16_t
                  const uint8_t* device_info, chain_link* memory_root);
 
 // The bytes that can be read from data on: to the end of the image that
-// holds it (the top object, the hold_buffer, a lookup's fetch), else as far
+// holds it (the listing's, the top object, the hold_buffer, a lookup's
+// fetch), else as far
 // as the object's own length word says.
 int32_t image_room(const uint8_t* data);
 // The layout variant the tables know the object by.

@@ -565,6 +565,38 @@ TEST_F(EditorTest, AnEnvelopeRecordIsEditedFromItsFirstPair) {
     EXPECT_EQ(stored(80, 10).data, want);
 }
 
+TEST_F(EditorTest, DownFromTheLastPairShownPassesToTheRepeatPair) {
+    uint8_t* d = instrument_object(80, 10);
+    size_t t = record_at(d, 'T', 1);
+    Bytes before(d, d + uint16_t(get_be16(d + 2)));
+    // c1 = 2: fields 5 to 16 are not shown; field 17 shows pair 1 at 8 and
+    // sets the byte after it by its value
+    EXPECT_EQ(edit(d, "{down}{down}{down}{down}{down}{down}{pgdn}{down}.{pgup}{esc}"),
+              edit_abort_changed);
+    EXPECT_EQ(d[t + 8], uint8_t(before[t + 8] + 1));
+    EXPECT_EQ(d[t + 9], 0);
+    for (size_t i = 0; i < before.size(); ++i)
+        if (i != t + 8 && i != t + 9) {
+            EXPECT_EQ(d[i], before[i]) << i;
+        }
+}
+
+TEST_F(EditorTest, PAndF9OpenThePlayParametersOfAnInstrumentObject) {
+    watching = true;
+    audition.play_loaded = 1;
+    uint8_t* d = instrument_object(80, 10);
+    EXPECT_EQ(edit(d, "p{esc}{f9}{esc}{pgup}"), 0);
+    int screens_with = 0;
+    bool before = false;
+    for (const std::string& s : screens) {
+        bool now = s.find("Note Velocity") != std::string::npos;
+        screens_with += now && !before;
+        before = now;
+    }
+    EXPECT_EQ(screens_with, 2) << "the play parameters, twice";
+    EXPECT_TRUE(creates(80).empty());
+}
+
 TEST_F(EditorTest, AValueThatCannotBeStoredNorPutBackEndsTheEdit) {
     uint8_t* d = memory_object(80, 10);
     d[4] = 200; // beyond the field's 127 already

@@ -59,14 +59,14 @@ bool wait_ack() {
     return false;
 }
 
-// Three to four tick periods. The elapsed count is taken as a 16-bit
-// difference, so the pause keeps its length where the count's low 16 bits
-// wrap round.
+// Three to four tick periods. The count is compared with the end as a
+// 16-bit difference, so the pause keeps its length where the count's low
+// 16 bits pass 7FFFh.
 void pause() {
-    pcmf.TIME = static_cast<int16_t>(pc::bios_ticks());
+    pcmf.TIME = static_cast<int16_t>(pc::bios_ticks() + pcc_pause_ticks);
     for (uint16_t n = 0; n < pcc_pause_reads; ++n) {
         auto now = static_cast<int16_t>(pc::bios_ticks());
-        if (static_cast<int16_t>(now - pcmf.TIME) > pcc_pause_ticks) return;
+        if (static_cast<int16_t>(now - pcmf.TIME) > 0) return;
     }
 }
 
@@ -79,8 +79,16 @@ int16_t send_protocol(uint8_t c, uint8_t lastb) {
 
 void pcc_noslih(uint8_t) {}
 
+// A full ring gives up its oldest byte for the new one, so that what is
+// taken afterwards is the newest 1024 bytes in the order they came, with no
+// byte twice.
 void pcc_receive(uint8_t byte) {
-    ring_store(pcmf.receive_ring, byte);
+    ReceiveRing& r = pcmf.receive_ring;
+    if (r.RCA >= static_cast<int16_t>(r.size)) {
+        r.BHEAD = static_cast<uint16_t>((r.BHEAD + 1) % r.size);
+        --r.RCA;
+    }
+    ring_store(r, byte);
 }
 
 int16_t pcccommand(uint8_t c) {

@@ -37,7 +37,7 @@ struct PcmfDriver {
     uint8_t LASTCMD = 0;
     uint8_t LASTB = 0;     // bit 0: the byte being sent is acknowledged
     int16_t TEMP = 0;      // result of the byte being sent
-    int16_t TIME = 0;      // tick count at the start of its pause
+    int16_t TIME = 0;      // tick count at the end of its pause
     int16_t NUM_LOOPS = 0; // series of acknowledge polls done
     PccSlih SLIH_RTN = pcc_noslih;
     ReceiveRing receive_ring;

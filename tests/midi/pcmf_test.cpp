@@ -209,17 +209,23 @@ TEST_F(PcmfTest, PauseAfterEveryProtocolByte) {
     }
 }
 
+// Beyond 1024 unread bytes the oldest give way: the newest 1024 come back
+// in order, none twice, and never an overrun.
 TEST_F(PcmfTest, RingHoldsNoOverrun) {
-    ASSERT_EQ(pcc_open(0x2A20, 2), 1);
-    pcc_set_receiveslih();
-    std::vector<uint8_t> data(1025);
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<uint8_t>(i % 251);
-    pc::wire_peer_send(data.data(), data.size(), pc::now_us());
-    advance_us((data.size() + 2) * pc::midi_byte_us);
-    for (size_t i = 0; i < data.size(); ++i)
-        ASSERT_GE(pcc_get(), 0) << "byte " << i;
-    EXPECT_EQ(pcc_get(), -1);
+    for (size_t n : {1024u, 1025u, 3000u}) {
+        SCOPED_TRACE(n);
+        start_card(card_at_2);
+        ASSERT_EQ(pcc_open(0x2A20, 2), 1);
+        pcc_set_receiveslih();
+        std::vector<uint8_t> data(n);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<uint8_t>(i % 251);
+        pc::wire_peer_send(data.data(), data.size(), pc::now_us());
+        advance_us((data.size() + 2) * pc::midi_byte_us);
+        for (size_t i = n - pcc_ring_bytes; i < n; ++i)
+            ASSERT_EQ(pcc_get(), data[i]) << "byte " << i;
+        EXPECT_EQ(pcc_get(), -1);
+    }
 
     std::vector<uint8_t> few = {0xF0, 0x07, 0xF7};
     pc::wire_peer_send(few.data(), few.size(), pc::now_us());

@@ -686,48 +686,39 @@ TEST_F(EditorTest, LeftAndRightMoveOverTheSixteenChannelsAndWrap) {
     }
 }
 
-TEST_F(EditorTest, TheArrowsMoveOverTheEntriesOfAProgramList) {
+TEST_F(EditorTest, TheArrowsMoveOverTheEntriesOfTheProgramLists) {
     auto keys = [](const char* k, int n) {
         std::string s;
         for (int i = 0; i < n; ++i)
             s += k;
         return s;
     };
+    // the user list (94/2) of 100 entries and the MIDI program list (71/1)
+    // of 128, both with their entries from 26 on
     struct Case {
+        int type, id;
         std::string keys;
         int entry;
     } cases[] = {
-        {"", 0},
-        {"{down}", 16},
-        {keys("{left}", 10) + "{down}", 10}, // from 90
-        {keys("{right}", 5) + "{up}", 85},
-        {"{up}", 96},
-        {"{left}", 99},
-        {"{left}{right}", 0},
-        {keys("{down}", 6) + "{down}", 0}, // from 96
+        {94, 2, "", 0},
+        {94, 2, "{down}", 16},
+        {94, 2, keys("{left}", 10) + "{down}", 10}, // from 90
+        {94, 2, keys("{right}", 5) + "{up}", 85},
+        {94, 2, "{up}", 96},
+        {94, 2, "{left}", 99},
+        {94, 2, "{left}{right}", 0},
+        {94, 2, keys("{down}", 6) + "{down}", 0}, // from 96
+        {71, 1, "{up}", 112},
+        {71, 1, "{left}", 127},
+        {71, 1, "{left}{down}", 15},
+        {71, 1, "{up}{up}{down}", 112},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.keys);
-        uint8_t* d = memory_object(94, 2);
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.keys);
+        uint8_t* d = memory_object(c.type, c.id);
         Bytes before(d, d + uint16_t(get_be16(d + 2)));
         // field 1 is the last entry's index; Down goes to the entries
         edit(d, "{down}" + c.keys + ".{esc}", 0);
-        Bytes want = before;
-        want[size_t(26 + c.entry)]++;
-        EXPECT_EQ(Bytes(d, d + before.size()), want);
-    }
-}
-
-TEST_F(EditorTest, TheArrowsMoveOverTheEntriesOfAMidiProgramList) {
-    struct Case {
-        const char* keys;
-        int entry;
-    } cases[] = {{"{up}", 112}, {"{left}", 127}, {"{left}{down}", 15}, {"{up}{up}{down}", 112}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.keys);
-        uint8_t* d = memory_object(71, 1);
-        Bytes before(d, d + uint16_t(get_be16(d + 2)));
-        edit(d, std::string("{down}") + c.keys + ".{esc}", 0);
         Bytes want = before;
         want[size_t(26 + c.entry)]++;
         EXPECT_EQ(Bytes(d, d + before.size()), want);

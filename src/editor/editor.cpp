@@ -557,8 +557,8 @@ void value_entry(EditLevel& e) {
     e.entry_before = c->value;
     popup_on(e, 1, 1, 10, 3);
     pc::key_ungetch(e.typed);
-    long v = 0;
-    int got = pc::con_scan_long(&v);
+    int64_t v = 0;
+    int got = pc::con_scan_wide(&v);
     int k = pc::key_getch();
     bool extended = k == 0;
     if (extended) pc::key_getch();

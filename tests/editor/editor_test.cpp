@@ -357,8 +357,9 @@ TEST_F(EditorTest, TypedValuesAreStoredWithinTheFieldsLimits) {
         {"127{enter}", 127, edit_abort_changed, 0},
         {"128{enter}", 40, edit_abort_unchanged, 1}, // out of range: the old value back
         {"-1{enter}", 40, edit_abort_unchanged, 1},
-        {"65537{enter}", 40, edit_abort_unchanged, 1}, // not wrapped into the range
-        {"-{enter}", 40, edit_abort_unchanged, 1},     // no number
+        {"65537{enter}", 40, edit_abort_unchanged, 1},      // not wrapped into the range
+        {"4294967308{enter}", 40, edit_abort_unchanged, 1}, // nor by 32 bits
+        {"-{enter}", 40, edit_abort_unchanged, 1},          // no number
         {"+7{enter}", 7, edit_abort_changed, 0},
         {"4.", 4, edit_abort_changed, 0}, // the key that ends the number is read by the entry
     };

@@ -57,18 +57,18 @@ bool number_conversion(char c) {
     return c && std::strchr("diouxXc", c);
 }
 
-// Formats one conversion spec (flags, width, precision and conversion, no
+// Formats one directive (flags, width, precision and conversion, no
 // length modifier) with its argument.
-void convert(Out& out, const char* spec, char conv, const FieldArg& arg) {
+void convert(Out& out, const char* directive, char conv, const FieldArg& arg) {
     char piece[128];
     if (conv == 's')
-        std::snprintf(piece, sizeof piece, spec, arg.text);
+        std::snprintf(piece, sizeof piece, directive, arg.text);
     else if (conv == 'd' || conv == 'i')
-        std::snprintf(piece, sizeof piece, spec, static_cast<int>(arg.number));
+        std::snprintf(piece, sizeof piece, directive, static_cast<int>(arg.number));
     else if (conv == 'c')
-        std::snprintf(piece, sizeof piece, spec, static_cast<unsigned char>(arg.number));
+        std::snprintf(piece, sizeof piece, directive, static_cast<unsigned char>(arg.number));
     else
-        std::snprintf(piece, sizeof piece, spec, static_cast<unsigned>(uint16_t(arg.number)));
+        std::snprintf(piece, sizeof piece, directive, static_cast<unsigned>(uint16_t(arg.number)));
     out.put(piece, std::strlen(piece));
 }
 
@@ -91,21 +91,21 @@ void format_field(char* text, const char* format, const FieldArg* args, int coun
             out.put(p++, 1);
             continue;
         }
-        char spec[16] = "%";
+        char directive[16] = "%";
         size_t k = 1;
         bool sound = true;
         while (*p && std::strchr("-+ #0", *p)) {
-            if (k < 6) spec[k++] = *p;
+            if (k < 6) directive[k++] = *p;
             p++;
         }
         for (int part = 0; part < 2; part++) {
             if (part == 1) {
                 if (*p != '.') break;
-                spec[k++] = *p++;
+                directive[k++] = *p++;
             }
             int digits = 0;
             while (*p >= '0' && *p <= '9') {
-                if (++digits <= 2) spec[k++] = *p;
+                if (++digits <= 2) directive[k++] = *p;
                 p++;
             }
             if (digits > 2) sound = false;
@@ -117,9 +117,9 @@ void format_field(char* text, const char* format, const FieldArg* args, int coun
         bool fits = next < count && (conv == 's' ? args[next].is_text
                                                  : number_conversion(conv) && !args[next].is_text);
         if (sound && fits) {
-            spec[k++] = conv;
-            spec[k] = '\0';
-            convert(out, spec, conv, args[next]);
+            directive[k++] = conv;
+            directive[k] = '\0';
+            convert(out, directive, conv, args[next]);
         } else {
             out.put(start, static_cast<size_t>(p - start));
         }

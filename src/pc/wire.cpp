@@ -119,18 +119,18 @@ void wire_set_pc_receiver(WireReceiver r) {
     wire.receiver = r;
 }
 
-bool wire_configure(const std::string& spec) {
+bool wire_configure(const std::string& far_end) {
     wire_device_close();
     wire.error.clear();
-    if (spec == "sim" || spec.empty()) {
+    if (far_end == "sim" || far_end.empty()) {
         wire.far = FarEnd::sim;
-    } else if (spec == "loop") {
+    } else if (far_end == "loop") {
         wire.far = FarEnd::loop;
-    } else if (spec == "none") {
+    } else if (far_end == "none") {
         wire.far = FarEnd::none;
     } else {
         wire.far = FarEnd::none;
-        if (!wire_device_open(spec, &wire.error)) return false;
+        if (!wire_device_open(far_end, &wire.error)) return false;
         wire.far = FarEnd::device;
         add_service_hook(device_hook);
     }

@@ -35,7 +35,7 @@ void wire_set_pc_receiver(WireReceiver r);
 // MIDI device (an ALSA raw MIDI file such as /dev/snd/midiC1D0, or a serial
 // tty, which is set to 31250 baud). A device that cannot be opened leaves the
 // wire as "none" and returns false; wire_error() then says why.
-bool wire_configure(const std::string& spec);
+bool wire_configure(const std::string& far_end);
 const std::string& wire_error();
 std::string wire_kind_name(); // "sim", "loop", "none" or "device"
 // Bytes handed to the wire by the PC that have not reached the far end yet.

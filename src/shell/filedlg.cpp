@@ -40,7 +40,7 @@ struct FileDialog {
     char last_pattern[5];
     char path[path_size];
     char criteria[criteria_size];
-    char spec[spec_size];
+    char filespec[spec_size];
     chain_link* list;
     int16_t count;         // names in the list
     int16_t first_visible; // from 1
@@ -101,18 +101,18 @@ void derive(const char* pattern) {
     }
     if (dlg.criteria[0] == derive_anew)
         std::snprintf(dlg.criteria, sizeof dlg.criteria, "*.%.3s", pattern + 1);
-    join(dlg.spec, sizeof dlg.spec, dlg.path, dlg.criteria);
+    join(dlg.filespec, sizeof dlg.filespec, dlg.path, dlg.criteria);
 }
 
-// Path and criteria from the spec; a name part beyond 8.3 loses the character
+// Path and criteria from the filespec; a name part beyond 8.3 loses the character
 // just typed.
 void split() {
-    size_t d = dir_part(dlg.spec);
-    const char* name = dlg.spec + d;
+    size_t d = dir_part(dlg.filespec);
+    const char* name = dlg.filespec + d;
     size_t len = std::strlen(name);
     const char* dot = std::strchr(name, '.');
-    if (len > 8 && (dot == nullptr || std::strlen(dot + 1) > 3)) dlg.spec[d + --len] = '\0';
-    std::snprintf(dlg.path, sizeof dlg.path, "%.*s", static_cast<int>(d), dlg.spec);
+    if (len > 8 && (dot == nullptr || std::strlen(dot + 1) > 3)) dlg.filespec[d + --len] = '\0';
+    std::snprintf(dlg.path, sizeof dlg.path, "%.*s", static_cast<int>(d), dlg.filespec);
     copy_bounded(dlg.criteria, name, sizeof dlg.criteria);
     dlg.first_visible = 1;
     dlg.selected = 0;
@@ -146,7 +146,7 @@ bool listable(const pc::FindBlock& fb) {
     return (fb.attrib & (pc::fa_direc | pc::fa_hidden | pc::fa_system | pc::fa_label)) == 0;
 }
 
-// The names that match the spec. 0, or the dialog's result on no memory.
+// The names that match the filespec. 0, or the dialog's result on no memory.
 int16_t build_list() {
     free_list();
     chain_link* first = chain_extend(nullptr);
@@ -156,7 +156,7 @@ int16_t build_list() {
     }
     chain_link* tail = first;
     pc::FindBlock fb;
-    for (int rc = pc::dos_findfirst(dlg.spec, &fb, 0); rc == 0; rc = pc::dos_findnext(&fb)) {
+    for (int rc = pc::dos_findfirst(dlg.filespec, &fb, 0); rc == 0; rc = pc::dos_findnext(&fb)) {
         if (!listable(fb)) continue;
         tail->data = strsave(fb.name);
         if (tail->data == nullptr) {
@@ -208,7 +208,8 @@ void show_list(const param_rec* table) {
         pc::con_gotoxy(dlg.type_x, dlg.type_y);
 }
 
-// Steps 3 to 6 after every change of the spec: 0, or the result on no memory.
+// Split, show and list again after every change of the filespec: 0, or the
+// result on no memory.
 int16_t refresh(const param_rec* table) {
     split();
     show_spec();
@@ -270,16 +271,16 @@ int16_t choose(const char* pattern, char* full, size_t size) {
         join(full, size, dlg.path, name);
         return static_cast<int16_t>(std::strlen(full));
     }
-    if (std::strpbrk(dlg.spec, "*?") != nullptr) {
+    if (std::strpbrk(dlg.filespec, "*?") != nullptr) {
         enter_list();
         return still_open;
     }
     // The default extension goes on a name without one, whatever the path holds.
-    const char* name = dlg.spec + dir_part(dlg.spec);
+    const char* name = dlg.filespec + dir_part(dlg.filespec);
     if (std::strchr(name, '.') == nullptr)
-        std::snprintf(full, size, "%s.%.3s", dlg.spec, pattern + 1);
+        std::snprintf(full, size, "%s.%.3s", dlg.filespec, pattern + 1);
     else
-        copy_bounded(full, dlg.spec, size);
+        copy_bounded(full, dlg.filespec, size);
     if (std::strlen(full) > result_max) return too_long();
     return static_cast<int16_t>(std::strlen(full));
 }
@@ -328,7 +329,7 @@ int16_t run_dialog(const param_rec* table, const char* pattern, char* result) {
                 return rc;
             }
         } else if (!dlg.list_mode) {
-            pathwork(k, dlg.spec, &dlg.list_current, dlg.first_key, ext);
+            pathwork(k, dlg.filespec, &dlg.list_current, dlg.first_key, ext);
             if ((rc = refresh(table)) != 0) return rc;
         }
         if (!ext) dlg.first_key = 0;
@@ -351,17 +352,17 @@ int16_t get_fn(int16_t level, const param_rec* table, const char* pattern, char*
     return rc;
 }
 
-int16_t pathwork(int key, char* spec, int16_t* flag, int16_t first, int16_t extended) {
+int16_t pathwork(int key, char* filespec, int16_t* flag, int16_t first, int16_t extended) {
     *flag = 0;
-    if (first && !extended && key != key_backspace) spec[dir_part(spec)] = '\0';
+    if (first && !extended && key != key_backspace) filespec[dir_part(filespec)] = '\0';
     if (extended) return 0;
-    size_t len = std::strlen(spec);
+    size_t len = std::strlen(filespec);
     if (key == key_backspace) {
-        if (len > 0) spec[len - 1] = '\0';
+        if (len > 0) filespec[len - 1] = '\0';
     } else if (key >= 0x20 && key < 0x7F && len < typed_spec_max) {
         // Control codes have no place in a file name.
-        spec[len] = static_cast<char>(key);
-        spec[len + 1] = '\0';
+        filespec[len] = static_cast<char>(key);
+        filespec[len + 1] = '\0';
     }
     return 0;
 }

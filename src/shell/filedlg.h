@@ -13,7 +13,7 @@ constexpr int fn_result_size = 45; // a full name of at most 44 characters
 // pattern: '.' (write) or '?' (read) and an extension, e.g. ".TAV", "?SXC".
 // Length of the chosen full name, -1 Esc, -2 too long or no memory.
 int16_t get_fn(int16_t level, const param_rec* table, const char* pattern, char* result);
-int16_t pathwork(int key, char* spec, int16_t* flag, int16_t first, int16_t extended);
+int16_t pathwork(int key, char* filespec, int16_t* flag, int16_t first, int16_t extended);
 // 3 PRN, 4 LPT1/LPT2, a file name's length, 0 empty name, -1 Esc, -2 refused.
 int16_t print_to(char* dest);
 

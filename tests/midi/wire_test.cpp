@@ -63,14 +63,14 @@ TEST_F(WireTest, PeerBytesQueueBehindEachOther) {
 
 TEST_F(WireTest, FarEndsByName) {
     struct Case {
-        const char* spec;
+        const char* far_end;
         bool ok;
         const char* kind;
     };
     for (const Case& c : {Case{"sim", true, "sim"}, Case{"loop", true, "loop"},
                           Case{"none", true, "none"}, Case{"/nonexistent/midi", false, "none"}}) {
-        SCOPED_TRACE(c.spec);
-        EXPECT_EQ(pc::wire_configure(c.spec), c.ok);
+        SCOPED_TRACE(c.far_end);
+        EXPECT_EQ(pc::wire_configure(c.far_end), c.ok);
         EXPECT_EQ(pc::wire_kind_name(), c.kind);
         EXPECT_EQ(pc::wire_error().empty(), c.ok);
     }

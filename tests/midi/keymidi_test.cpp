@@ -176,6 +176,53 @@ TEST_F(KeyMidiTest, SendThatNeverCompletes) {
     EXPECT_EQ(pc::midiator_log().size(), 1u);
 }
 
+// What completes a send, by model, with a bare UART whose modem status
+// lines the test sets: the 7-bit models' sender is free once the byte has
+// left and RI is low; model 114's once CTS is high, and its port confirmed
+// once DSR is high as well. Each interrupt ends with the UART's interrupts
+// off, the EOI and the UART's interrupts on again.
+TEST_F(KeyMidiTest, HandlerCompletesSendsByModel) {
+    struct Case {
+        int16_t model;
+        uint8_t lines;
+        uint8_t sndbsy, prtbsy;
+        int16_t busy;
+    };
+    const Case cases[] = {
+        {103, 0, 0, 0xFF, 0},
+        {103, pc::msr_dcd | pc::msr_cts | pc::msr_dsr, 0, 0xFF, 0},
+        {103, pc::msr_ri, 0xFF, 0xFF, 1},
+        {114, pc::msr_cts | pc::msr_dsr, 0, 0, 0},
+        {114, pc::msr_cts | pc::msr_dsr | pc::msr_ri, 0, 0, 0},
+        {114, pc::msr_cts, 0, 0xFF, 2},
+        {114, pc::msr_dsr, 0xFF, 0xFF, 3},
+        {114, 0, 0xFF, 0xFF, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model << " lines " << int(c.lines));
+        start_machine("none", "none", {{"com1", "3F8,4"}});
+        parmidi(14, 0);
+        ASSERT_EQ(prtmidi(1), 1);
+        ASSERT_EQ(idmidi(c.model), c.model);
+        onmidi();
+        stmidi();
+        pc::int_disable();
+        pc::uart_set_modem_status(1, c.lines);
+        keymidi.SNDBSY = 0xFF;
+        keymidi.PRTBSY = 0xFF;
+        pc::port_trace(true);
+        pc::int_call(0x0C);
+        EXPECT_EQ(pc::port_writes(),
+                  (std::vector<pc::PortAccess>{{0x3F9, 0x00}, {0x20, 0x20}, {0x3F9, 0x09}}));
+        pc::port_trace(false);
+        pc::int_enable();
+        EXPECT_EQ(keymidi.SNDBSY, c.sndbsy);
+        EXPECT_EQ(keymidi.PRTBSY, c.prtbsy);
+        EXPECT_EQ(bsymidi(), c.busy);
+        offmidi();
+    }
+}
+
 // The UART and the controller as the driver programs them.
 TEST_F(KeyMidiTest, PowerInputAndStop) {
     struct Case {

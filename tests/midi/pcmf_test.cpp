@@ -73,6 +73,35 @@ TEST_F(PcmfTest, OpenProvesCardCommandsAndLine) {
     EXPECT_TRUE(pc::music_feature_log().empty());
 }
 
+// The handler takes an interrupt only when TSR shows the card raised it: a
+// foreign one goes to the earlier handler untouched. Its own: TCR 80h while
+// it serves, the byte to the second level, the EOI, then TCR C0h.
+TEST_F(PcmfTest, HandlerTestsTheCardFirst) {
+    int earlier = 0;
+    pc::set_vect(0x0A, [&earlier] {
+        ++earlier;
+        pc::port_out(0x20, 0x20);
+    });
+    ASSERT_EQ(pcc_open(0x2A20, 2), 1);
+    pcc_set_receiveslih();
+    pc::int_disable();
+    pc::port_trace(true);
+    pc::int_call(0x0A);
+    EXPECT_EQ(earlier, 1);
+    EXPECT_EQ(pc::port_writes(), (std::vector<pc::PortAccess>{{0x20, 0x20}}));
+
+    pc::music_feature_to_host(0x90, false);
+    pc::port_trace(true);
+    pc::int_call(0x0A);
+    EXPECT_EQ(earlier, 1);
+    EXPECT_EQ(pc::port_writes(),
+              (std::vector<pc::PortAccess>{{0x2A28, 0x80}, {0x20, 0x20}, {0x2A28, 0xC0}}));
+    pc::port_trace(false);
+    pc::int_enable();
+    EXPECT_EQ(pcc_get(), 0x90);
+    EXPECT_EQ(pcc_get(), -1);
+}
+
 TEST_F(PcmfTest, OpenResultsByCardFault) {
     struct Case {
         const char* name;

@@ -120,6 +120,18 @@ TEST_F(C1Test, Reports) {
              midi_reset();
          },
          "Error# 1  C1_TXCLOSE (reset)"},
+        {"transmit close refused at input off",
+         [] {
+             midi_port.transmit_active = 1;
+             midi_io(0);
+         },
+         "Error# 1  C1_TXCLOSE (midi_io(0)"},
+        {"transmit close refused at close",
+         [] {
+             midi_port.transmit_active = 1;
+             midi_close();
+         },
+         "Error# 1  C1_TXCLOSE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +139,7 @@ TEST_F(C1Test, Reports) {
         start_machine("none", "none", {{"c1", "yes"}});
         ASSERT_EQ(midi_open(0x330, 2, kind_c1, 0x220, 5), 1);
         ASSERT_EQ(run_with_key(c.op), harness::HeadlessPc::returned);
-        EXPECT_TRUE(hpc.screen_has(c.report)) << hpc.screen();
+        EXPECT_EQ(hpc.row_trimmed(hpc.find_row(c.report)), c.report) << hpc.screen();
         EXPECT_EQ(hpc.keys_left(), 0);
     }
 }

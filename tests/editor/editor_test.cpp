@@ -7,13 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "device/list_context.h"
 #include "device/object_fixture.h"
+#include "editor/list_fixture.h"
 #include "editor/audition.h"
 #include "editor/bins.h"
 #include "editor/codec.h"
@@ -33,26 +32,7 @@
 
 namespace {
 
-// Every screen shown during a run, so that a pop-up closed again can still
-// be found.
-std::vector<std::string> screens;
-
-void watch() {
-    static uint8_t cells[pc::screen_cols * pc::screen_rows * 2], last[sizeof cells];
-    pc::con_gettext(1, 1, pc::screen_cols, pc::screen_rows, cells);
-    if (!screens.empty() && std::memcmp(cells, last, sizeof cells) == 0) return;
-    std::memcpy(last, cells, sizeof cells);
-    std::string s;
-    for (int r = 1; r <= pc::screen_rows; ++r)
-        s += pc::con_row_text(r) + '\n';
-    if (screens.empty() || screens.back() != s) screens.push_back(std::move(s));
-}
-
-bool shown(const std::string& text) {
-    for (const std::string& s : screens)
-        if (s.find(text) != std::string::npos) return true;
-    return false;
-}
+using namespace listtest;
 
 // Row r (1 to 25) of a screen.
 std::string row_of(const std::string& screen, int r) {
@@ -111,65 +91,31 @@ class Tap : public pc::MidiPeer {
     bool in_sysex = false;
 };
 
-class EditorTest : public ObjectTest {
+class EditorTest : public ListTest {
   protected:
-    int16_t level = 2;
     const char* message = "none";
-    char* STN = nullptr;
-    int16_t* entbl = nullptr;
-    int16_t* extbl = nullptr;
-    type_desc* ohsidx = nullptr;
-    field_desc* OHS = nullptr;
-    chain_link* root = nullptr;
-    bool watching = false; // every screen kept (slow through transfers)
+    std::vector<uint8_t> block; // an object_buffer of the instrument's objects
 
     void SetUp() override {
-        ObjectTest::SetUp();
-        window_reset();
-        lookup_reset();
-        lister_reset();
-        bins_reset();
-        codec_reset();
-        editor_reset();
+        ListTest::SetUp();
         audition_reset();
-        tables_reset();
-        objstore_reset();
-        ASSERT_NE(open_object_buffer(), nullptr);
-        list_context_reset(&list_ctx);
+        objwrite_reset();
         list_ctx.print_indent = -2;
-        screens.clear();
-        load_tables();
+        level = 2;
+        load_set(5);
         // the programs the directory load found in the instrument
         for (const sim::StoredObject& o : inst.store.objects)
             if (o.type == 80) set_program_slot(o.id, 1);
         // the front end's run window
         run([] { win_on(1, 10, 5, 60, 10, 7, 0); });
-    }
-    void TearDown() override {
-        pc::remove_service_hook(watch);
-        tables_reset();
-        window_reset();
-        objstore_reset();
-        ObjectTest::TearDown();
+        block.assign(obj_buffer_bytes(object_buffer_size), '*');
+        init_obj_buffer(buffer());
+        // A key far in the future keeps the script from counting as spent
+        // while a last write runs.
+        hpc.key_at(pc::now_us() + 36'000'000'000ull, 'z');
     }
 
-    void load_tables() {
-        for (const char* ext : {"stn", "ext", "ohs"}) {
-            char name[struct_name_size];
-            struct_file_name(name, 5, ext);
-            std::ifstream in(std::string(TAVRO_SOURCE_DIR) + "/data/" + name, std::ios::binary);
-            ASSERT_TRUE(in) << name;
-            hpc.write_file(name, std::string(std::istreambuf_iterator<char>(in), {}));
-        }
-        hpc.keys("5");
-        run([&] {
-            STN = static_cast<char*>(get_struct(gs_build, &entbl, &extbl, &ohsidx, device_info));
-            OHS = static_cast<field_desc*>(
-                get_struct(gs_hand_ohs, &entbl, &extbl, &ohsidx, device_info));
-        });
-        ASSERT_NE(STN, nullptr);
-        ASSERT_NE(OHS, nullptr);
-    }
+    mem_obj* buffer() { return reinterpret_cast<mem_obj*>(block.data()); }
 
     // Keys: plain characters, and {up} {down} {left} {right} {pgup} {pgdn}
     // {esc} {enter} {f1}..{f10} {sf1} (Shift+F1).
@@ -222,41 +168,31 @@ class EditorTest : public ObjectTest {
     int16_t edit(uint8_t* d, const std::string& keys, int16_t source = 1, bool fresh = true) {
         if (fresh) begin_object(d);
         script(keys);
-        if (watching) pc::add_service_hook(watch);
         int16_t r = run_code([&] {
             return edit_lst_loop(&level, 0, param_table, d, 1, source, &message, entbl, STN, ohsidx,
-                                 OHS, extbl, &list_ctx, root, device_info, 69);
+                                 OHS, extbl, &list_ctx, memory, info, 69);
         });
-        watch();
-        pc::remove_service_hook(watch);
+        watch_screen();
         EXPECT_EQ(level, 2) << "the object window is closed again";
-        settle();
+        advance_us(300000); // a reply the host stopped reading
         return r;
     }
+    // The object read from the instrument, as the front end reads it.
     uint8_t* instrument_object(int type, int id) {
-        EXPECT_GT(read(int16_t(type), int16_t(id)), 0);
-        return data();
+        EXPECT_GT(run_code([&] {
+                      return get_ob(0, 69, buffer(), object_buffer_size, int16_t(type), int16_t(id),
+                                    info);
+                  }),
+                  0);
+        return mem_obj_data(buffer());
     }
-    // The instrument's image put into the memory list; its data there.
-    uint8_t* memory_object(int type, int id) {
-        Bytes img = image(type, id);
-        mem_obj* b = object_buffer;
-        init_obj_buffer(b);
-        std::memcpy(mem_obj_data(b), img.data(), img.size());
-        b->dir.type = int16_t(type);
-        b->dir.id = int16_t(id);
-        b->dir.size = int32_t(img.size());
-        b->dir.zone = uint32_t(ram_marker);
-        std::memset(b->dir.name, 0, sizeof b->dir.name);
-        std::strcpy(b->dir.name, "memory");
-        b->dir.mark = '-';
-        int16_t err = 0;
-        root = add_mem_obj(root, b, root ? 1 : 0, &err);
-        EXPECT_EQ(err, 0);
-        chain_link* l = root;
-        while (l->next)
-            l = l->next;
-        return entry_of(l)->data;
+    uint8_t* memory_object(int type, int id) { return add_memory(bank(type, id), "memory")->data; }
+    // The object messages the instrument took, of one message type.
+    std::vector<Bytes> requests(uint8_t msg_type) const {
+        std::vector<Bytes> out;
+        for (const auto* m : received(sim::MsgKind::packet))
+            if (m->payload.size() > 1 && m->payload[1] == msg_type) out.push_back(m->payload);
+        return out;
     }
     std::vector<Bytes> creates(int type) const {
         std::vector<Bytes> out;
@@ -292,9 +228,6 @@ TEST_F(EditorTest, StepsWrapAtTheLimitsOfANumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        root = nullptr;
-        objstore_reset();
-        ASSERT_NE(open_object_buffer(), nullptr);
         uint8_t* d = memory_object(80, 10);
         d[4] = uint8_t(c.start);
         int16_t r = edit(d, std::string(c.keys) + "{esc}", 0);
@@ -322,12 +255,11 @@ TEST_F(EditorTest, StepsOfAnEnumerationWrapOverItsTable) {
 }
 
 TEST_F(EditorTest, TheFrameShowsTheStepAndAReferenceToDescendInto) {
-    watching = true;
     uint8_t* d = memory_object(80, 10);
     // the program's window is (1,3)-(80,21): its frame is row 3
     EXPECT_EQ(edit(d, "fff{down}{down}{down}sss{up}{esc}", 0), edit_abort_unchanged);
     std::vector<std::string> rows;
-    for (const std::string& s : screens)
+    for (const std::string& s : frames())
         if (s.find("Program = Bright Piano") != std::string::npos) rows.push_back(row_of(s, 3));
     ASSERT_FALSE(rows.empty());
     auto seen = [&](const std::string& t, size_t at) {
@@ -457,7 +389,7 @@ TEST_F(EditorTest, TheWholeProgramGoesAgainWhenTheChangeIsNotTheOneUnderTheCurso
 }
 
 TEST_F(EditorTest, BelowSetupVersionFiveEveryWriteIsWhole) {
-    device_info[6] = 4;
+    info[6] = 4;
     uint8_t* d = instrument_object(80, 10);
     EXPECT_EQ(edit(d, ". . {pgup}"), 0);
     EXPECT_EQ(creates(80).size(), 2u);
@@ -583,18 +515,10 @@ TEST_F(EditorTest, DownFromTheLastPairShownPassesToTheRepeatPair) {
 }
 
 TEST_F(EditorTest, PAndF9OpenThePlayParametersOfAnInstrumentObject) {
-    watching = true;
     audition.play_loaded = 1;
     uint8_t* d = instrument_object(80, 10);
     EXPECT_EQ(edit(d, "p{esc}{f9}{esc}{pgup}"), 0);
-    int screens_with = 0;
-    bool before = false;
-    for (const std::string& s : screens) {
-        bool now = s.find("Note Velocity") != std::string::npos;
-        screens_with += now && !before;
-        before = now;
-    }
-    EXPECT_EQ(screens_with, 2) << "the play parameters, twice";
+    EXPECT_EQ(showings("Note Velocity"), 2) << "the play parameters, twice";
     EXPECT_TRUE(creates(80).empty());
 }
 
@@ -607,7 +531,6 @@ TEST_F(EditorTest, AValueThatCannotBeStoredNorPutBackEndsTheEdit) {
 }
 
 TEST_F(EditorTest, ANestedFailureIsShownAndEndsTheOuterEditToo) {
-    watching = true;
     uint8_t* d = memory_object(80, 10);
     size_t q = record_at(d, 'Q', 1);
     d[q + 3] = 200;
@@ -650,7 +573,7 @@ TEST_F(EditorTest, ASeparateObjectIsWrittenByItself) {
     ASSERT_EQ(creates(77).size(), 1u);
     EXPECT_TRUE(creates(66).empty());
     EXPECT_EQ(Bytes(d, d + 192), mt) << "the Master Table is unchanged";
-    EXPECT_EQ(stored(77, 1).data[4], uint8_t(image(77, 1)[4]));
+    EXPECT_EQ(stored(77, 1).data[4], uint8_t(bank(77, 1)[4]));
     EXPECT_EQ(lookup_state.fetch_count, 0);
 }
 
@@ -677,7 +600,7 @@ TEST_F(EditorTest, LeftAndRightMoveOverTheSixteenChannelsAndWrap) {
         SCOPED_TRACE(c.keys);
         clear_log();
         uint8_t* d = instrument_object(66, 16);
-        Bytes mt = image(66, 16);
+        Bytes mt = bank(66, 16);
         EXPECT_EQ(edit(d, std::string(to_channel_view) + c.keys + ". {pgup}{pgup}"), 0);
         EXPECT_EQ(common('r', 2, 0), 0) << "the channel view is over";
         ASSERT_EQ(creates(66).size(), 1u) << "the view's object is written";
@@ -727,7 +650,6 @@ TEST_F(EditorTest, TheArrowsMoveOverTheEntriesOfTheProgramLists) {
 }
 
 TEST_F(EditorTest, ALayersSoundBlockIsNotChangedHere) {
-    watching = true;
     uint8_t* d = memory_object(80, 10);
     size_t q = record_at(d, 'Q', 1);
     Bytes before(d, d + uint16_t(get_be16(d + 2)));

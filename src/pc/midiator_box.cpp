@@ -12,8 +12,10 @@ namespace pc {
 namespace {
 
 constexpr uint64_t power_hold_us = 50'000; // a drop this short is bridged
-constexpr uint64_t power_up_us = 100'000;  // from power on to ready
-constexpr size_t input_limit = 4096;       // MIDI bytes held for the UART; more are lost
+// From power on to ready: within the host's power-up pause, cdelay(300), at
+// its fastest message timing (30 ms).
+constexpr uint64_t power_up_us = 20'000;
+constexpr size_t input_limit = 4096; // MIDI bytes held for the UART; more are lost
 constexpr int model_8bit = 114;
 constexpr int model_one_bit = 101;
 

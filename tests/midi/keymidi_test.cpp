@@ -330,6 +330,23 @@ TEST_F(KeyMidiTest, PortLayerOpen) {
     }
 }
 
+// The open's power-up pause is enough for the box at every message timing,
+// the fastest (parameter 10 = 1 or -1: 30 ms) included: the first byte after
+// the open goes out.
+TEST_F(KeyMidiTest, PortLayerOpenPowersUpAtEveryTiming) {
+    for (int32_t timing : {10, 1, -1}) {
+        SCOPED_TRACE(timing);
+        start_box("1,103");
+        set_msg_timing(timing);
+        ASSERT_EQ(midi_open(1103, 2, kind_midiator, 0x220, 5), 1);
+        midi_io(1);
+        EXPECT_EQ(midi_put(0x40), 1);
+        EXPECT_EQ(pc::midiator_log().size(), 1u) << "the box was not ready";
+        EXPECT_EQ(bsymidi(), 0);
+        midi_close();
+    }
+}
+
 TEST_F(KeyMidiTest, PortLayerGetResults) {
     ASSERT_EQ(midi_open(1103, 2, kind_midiator, 0x220, 5), 1);
     midi_io(1);

@@ -20,7 +20,7 @@ constexpr uint8_t attr_blink = 0x80;
 // Window by absolute 1-based corners; positions below are 1-based inside it.
 // Corners outside the screen or inverted leave the window as it was.
 void con_window(int left, int top, int right, int bottom);
-void con_gotoxy(int x, int y);  // ignored when outside the window
+void con_gotoxy(int x, int y); // ignored when outside the window
 int con_wherex();
 int con_wherey();
 
@@ -28,10 +28,10 @@ void con_putch(int c);
 void con_puts(const char* s);
 int con_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-void con_clrscr();      // the window, in the current attribute; cursor to (1,1)
-void con_clreol();      // from the cursor to the window's right edge
-void con_insline();     // insert a blank line at the cursor row of the window
-void con_delline();     // delete the cursor row, the rows below move up
+void con_clrscr();  // the window, in the current attribute; cursor to (1,1)
+void con_clreol();  // from the cursor to the window's right edge
+void con_insline(); // insert a blank line at the cursor row of the window
+void con_delline(); // delete the cursor row, the rows below move up
 
 // Rectangles in absolute screen positions, two bytes a cell (character,
 // attribute), row by row. They fail (false) when the rectangle is not on the screen.
@@ -47,8 +47,8 @@ struct Cell {
     uint8_t ch;
     uint8_t attr;
 };
-Cell con_cell(int x, int y);          // absolute position
-std::string con_row_text(int row);    // absolute row as CP437 bytes, 80 chars
+Cell con_cell(int x, int y);       // absolute position
+std::string con_row_text(int row); // absolute row as CP437 bytes, 80 chars
 
 void con_cursor(bool visible);
 // PC speaker: a tone of the given frequency; on the terminal the bell.
@@ -64,4 +64,4 @@ int con_scan_double(double* value);
 // 64-bit limits, so that a caller can refuse what 32 bits cannot hold.
 int con_scan_wide(int64_t* value);
 
-}  // namespace pc
+} // namespace pc

@@ -10,7 +10,7 @@
 
 namespace pc {
 
-struct DosFile;  // an open file or device
+struct DosFile; // an open file or device
 
 // Modes as the C library's ("r", "wb", "a+", "rt"...): text unless 'b'.
 DosFile* dos_fopen(const char* name, const char* mode);
@@ -23,7 +23,7 @@ int dos_fcommit(DosFile* f);
 void dos_fdiscard(DosFile* f);
 // Writes out what is buffered: 0, or EOF when it could not all be written.
 int dos_fflush(DosFile* f);
-int dos_fclose(DosFile* f);  // 0 or EOF
+int dos_fclose(DosFile* f); // 0 or EOF
 size_t dos_fread(void* buf, size_t size, size_t n, DosFile* f);
 size_t dos_fwrite(const void* buf, size_t size, size_t n, DosFile* f);
 char* dos_fgets(char* buf, int n, DosFile* f);
@@ -31,7 +31,7 @@ int dos_fgetc(DosFile* f);
 int dos_fputc(int c, DosFile* f);
 int dos_fputs(const char* s, DosFile* f);
 int dos_fprintf(DosFile* f, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-int dos_fscanf_long(DosFile* f, long* v);  // "%ld" over the stream
+int dos_fscanf_long(DosFile* f, long* v); // "%ld" over the stream
 int dos_fseek(DosFile* f, long off, int whence);
 long dos_ftell(DosFile* f);
 long dos_filelength(DosFile* f);
@@ -52,7 +52,7 @@ int dos_chdir(const char* path);
 constexpr int fa_rdonly = 0x01, fa_hidden = 0x02, fa_system = 0x04, fa_label = 0x08,
               fa_direc = 0x10, fa_arch = 0x20;
 struct FindBlock {
-    char name[13];   // 8.3, upper case
+    char name[13]; // 8.3, upper case
     uint8_t attrib;
     uint32_t size;
     // search state
@@ -61,7 +61,7 @@ struct FindBlock {
     int want_attrib = 0;
     std::string pattern;
 };
-int dos_findfirst(const char* pattern, FindBlock* fb, int attrib);  // 0 found, -1 none
+int dos_findfirst(const char* pattern, FindBlock* fb, int attrib); // 0 found, -1 none
 int dos_findnext(FindBlock* fb);
 
 // Linux path of a DOS name, for the PC's own use (child programs, tests).
@@ -87,4 +87,4 @@ void files_reset();
 // only what changes the disk, any other error every operation.
 void inject_file_error(const char* name, int err, int n);
 
-}  // namespace pc
+} // namespace pc

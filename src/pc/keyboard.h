@@ -29,8 +29,8 @@ constexpr int f1 = 0x3B, f2 = 0x3C, f3 = 0x3D, f4 = 0x3E, f5 = 0x3F, f6 = 0x40, 
               f8 = 0x42, f9 = 0x43, f10 = 0x44;
 constexpr int home = 0x47, up = 0x48, pgup = 0x49, left = 0x4B, center = 0x4C, right = 0x4D,
               end = 0x4F, down = 0x50, pgdn = 0x51, ins = 0x52, del = 0x53;
-constexpr int shift_f1 = 0x54, ctrl_f1 = 0x5E, alt_f1 = 0x68;  // +0..9 for F1..F10
+constexpr int shift_f1 = 0x54, ctrl_f1 = 0x5E, alt_f1 = 0x68; // +0..9 for F1..F10
 constexpr int keypad_minus = 0x4A, keypad_plus = 0x4E;
-}  // namespace scan
+} // namespace scan
 
-}  // namespace pc
+} // namespace pc

@@ -23,4 +23,4 @@ void set_far_budget(uint32_t total);
 // (near 64 KB less static data, far the rest of 640 KB less the program).
 void memory_reset();
 
-}  // namespace pc
+} // namespace pc

@@ -18,4 +18,4 @@ bool is_headless();
 void suspend_terminal();
 void resume_terminal();
 
-}  // namespace pc
+} // namespace pc

@@ -11,6 +11,6 @@ namespace pc {
 uint8_t bios_printer_status(int port);
 // Test knob: the status the next queries return; -1 goes back to the real one.
 void set_printer_status(int port, int status);
-void printer_reset();  // drops the overrides
+void printer_reset(); // drops the overrides
 
-}  // namespace pc
+} // namespace pc

@@ -12,11 +12,11 @@ struct ProgramEnd {
 };
 
 [[noreturn]] void dos_exit(int status);
-[[noreturn]] void dos_abort();  // "Abnormal program termination", status 3
+[[noreturn]] void dos_abort(); // "Abnormal program termination", status 3
 
 // Starts the program that a DOS path names (resolved like any DOS name, ".EXE"
 // tried when the name has no extension), waits for it and returns its exit
 // status, or -1 when it cannot be started.
 int dos_spawn(const char* dos_path, const std::vector<std::string>& args);
 
-}  // namespace pc
+} // namespace pc

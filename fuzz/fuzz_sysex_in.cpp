@@ -59,7 +59,7 @@ void start() {
     common('w', 3, 1);
 }
 
-}  // namespace
+} // namespace
 
 // The first byte chooses the receiver and its limit; the rest arrives from
 // the instrument's side at once. Keys end every wait for a key.

@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -161,6 +162,10 @@ class ListTest : public DeviceTest {
         ASSERT_NE(stn, nullptr) << hpc.screen();
         STN = static_cast<const char*>(stn);
         OHS = struct_tables.OHS;
+        run_code([] {
+            pc::con_clrscr(); // the main screen without the load's lines
+            return 0;
+        });
         clear_frames();
     }
 
@@ -180,7 +185,7 @@ class ListTest : public DeviceTest {
         b->dir.size = size < 0 ? int32_t(image.size()) : size;
         b->dir.zone = uint32_t(ram_marker);
         std::memset(b->dir.name, 0, sizeof b->dir.name);
-        std::strncpy(b->dir.name, name, sizeof b->dir.name);
+        std::memcpy(b->dir.name, name, std::min(std::strlen(name), sizeof b->dir.name));
         b->dir.term = 0;
         b->dir.mark = '-';
         int16_t err = 0;

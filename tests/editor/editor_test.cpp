@@ -26,6 +26,7 @@
 #include "pc/console.h"
 #include "pc/keyboard.h"
 #include "shell/params.h"
+#include "shell/parscreen.h"
 #include "shell/slots.h"
 #include "shell/window.h"
 #include "shell/words.h"
@@ -99,6 +100,7 @@ class EditorTest : public ListTest {
     void SetUp() override {
         ListTest::SetUp();
         audition_reset();
+        parscreen_reset();
         objwrite_reset();
         list_ctx.print_indent = -2;
         level = 2;
@@ -518,7 +520,7 @@ TEST_F(EditorTest, PAndF9OpenThePlayParametersOfAnInstrumentObject) {
     audition.play_loaded = 1;
     uint8_t* d = instrument_object(80, 10);
     EXPECT_EQ(edit(d, "p{esc}{f9}{esc}{pgup}"), 0);
-    EXPECT_EQ(showings("Note Velocity"), 2) << "the play parameters, twice";
+    EXPECT_EQ(showings("PARAMETER CHANGE"), 2) << "the play parameters, twice";
     EXPECT_TRUE(creates(80).empty());
 }
 

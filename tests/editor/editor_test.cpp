@@ -579,6 +579,19 @@ TEST_F(EditorTest, ASeparateObjectIsWrittenByItself) {
     EXPECT_EQ(lookup_state.fetch_count, 0);
 }
 
+TEST_F(EditorTest, AMemoryObjectIsDescendedIntoInTheMemoryList) {
+    uint8_t* vm = memory_object(77, 1);
+    Bytes before(vm, vm + 156);
+    uint8_t* d = memory_object(66, 16);
+    d[10] = 1;
+    EXPECT_EQ(edit(d, "{down}{down}{down}{down}{down}{pgdn}.{pgup}{esc}", 0), edit_abort_changed);
+    Bytes want = before;
+    want[4]++;
+    EXPECT_EQ(Bytes(vm, vm + 156), want) << "changed in place";
+    EXPECT_TRUE(creates(77).empty());
+    EXPECT_EQ(lookup_state.fetch_count, 0);
+}
+
 TEST_F(EditorTest, AReferenceOfValueZeroIsNotDescendedInto) {
     sim::store_find(inst.store, 66, 16, sim::ram_zone)->data[10] = 0;
     uint8_t* d = instrument_object(66, 16);

@@ -421,8 +421,11 @@ int16_t push_button(int16_t* device_id, int16_t code, const char* display) {
     }
     panel_state.last_press_time = pc::bios_ticks();
     input_off();
+    const int16_t sent_id = *device_id;
     if (sysx && code == btn_y && *device_id < highest_sysex_id) ++*device_id;
     if (sysx && code == btn_n && *device_id > 0) --*device_id;
+    // The ID is byte 6 of the Master Table: the cached copy no longer matches.
+    if (*device_id != sent_id) common('w', master_cache_slot, 0);
     return 0;
 }
 

@@ -217,6 +217,43 @@ TEST_F(FrontPanel, IdThatNoMessageCanCarrySendsNothing) {
     EXPECT_TRUE(inst.log.empty());
 }
 
+// The instrument's SysEx ID is byte 6 of its Master Table: once the SysX ID
+// page moved it, the cached copy is gone, and the channels' write-back
+// carries the ID the instrument has instead of asking to change it back.
+TEST_F(FrontPanel, IdMovedOnTheSysxIdPageMakesTheCachedMasterTableStale) {
+    int16_t out = 0;
+    EXPECT_EQ(run_code([&] { return unassign(0, 69, ua_rx_map, 0, device_info, &out); }), 1);
+    ASSERT_EQ(common('r', 0, 0), 1);
+    sysx_page();
+    show(sysx_text);
+    EXPECT_EQ(press(-btn_y, &device_id), 0);
+    settle();
+    EXPECT_EQ(device_id, 1);
+    EXPECT_EQ(inst.settings.device_id, 1);
+    EXPECT_EQ(common('r', 0, 0), 0);
+
+    sim::panel_reset(inst.panel);
+    hpc.keys("Yn"); // the channel's confirmation, and a spare key
+    const int keys = hpc.keys_left();
+    EXPECT_EQ(run_code([&] { return unassign(device_id, 69, ua_take_off, 10, device_info, &out); }),
+              1)
+        << hpc.screen();
+    EXPECT_FALSE(screen_has("SysX ID Change with this operation!"));
+    EXPECT_EQ(inst.settings.device_id, 1);
+    EXPECT_EQ(master()[6], 1);
+    EXPECT_EQ(entry(3), 104);
+    EXPECT_EQ(hpc.keys_left(), keys - 1) << "the spare key is left";
+
+    // A Y at the top of the range moves nothing and keeps the cache.
+    common('w', 0, 1);
+    sysx_page();
+    int16_t top = 126;
+    inst.settings.device_id = 126;
+    EXPECT_EQ(press(-btn_y, &top), 0);
+    EXPECT_EQ(top, 126);
+    EXPECT_EQ(common('r', 0, 0), 1);
+}
+
 TEST_F(FrontPanel, EscWhileSendingLeavesThePressTimeAlone) {
     show(play_text);
     const int32_t before = hpc.ticks() - 100;

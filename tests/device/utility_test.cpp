@@ -6,8 +6,9 @@
 #include "device/utility.h"
 #include "object_fixture.h"
 
+#include "harness/screen_watch.h"
+
 #include "objects/objfile.h"
-#include "pc/console_internal.h"
 #include "pc/files.h"
 #include "shell/crit_err.h"
 #include "shell/filedlg.h"
@@ -26,15 +27,7 @@ std::vector<std::vector<std::string>> frames;
 std::vector<pc::Cell> last_cells;
 
 void watch_screen() {
-    const pc::Cell* cells = pc::console_cells();
-    size_t n = size_t(pc::screen_rows) * pc::screen_cols;
-    if (last_cells.size() == n && std::memcmp(last_cells.data(), cells, n * sizeof *cells) == 0)
-        return;
-    last_cells.assign(cells, cells + n);
-    std::vector<std::string> rows;
-    for (int r = 1; r <= pc::screen_rows; ++r)
-        rows.push_back(pc::con_row_text(r));
-    frames.push_back(std::move(rows));
+    if (harness::screen_changed(last_cells)) frames.push_back(harness::screen_rows());
 }
 
 // The last frames of a run, trimmed, for failure messages.

@@ -1,15 +1,14 @@
 #include "scenario/scenario.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "editions/editions.h"
+#include "harness/screen_watch.h"
 #include "pc/clock.h"
 #include "pc/console.h"
-#include "pc/console_internal.h"
 #include "device/channels.h"
 #include "device/packets.h"
 #include "device/panel.h"
@@ -49,15 +48,8 @@ std::vector<Frame> frames;
 std::vector<pc::Cell> last_cells;
 
 void watch_screen() {
-    const pc::Cell* cells = pc::console_cells();
-    size_t n = size_t(pc::screen_rows) * pc::screen_cols;
-    if (last_cells.size() == n && std::memcmp(last_cells.data(), cells, n * sizeof *cells) == 0)
-        return;
-    last_cells.assign(cells, cells + n);
-    Frame f;
-    f.rows.reserve(pc::screen_rows);
-    for (int r = 1; r <= pc::screen_rows; ++r)
-        f.rows.push_back(pc::con_row_text(r));
+    if (!harness::screen_changed(last_cells)) return;
+    Frame f{harness::screen_rows()};
     if (frames.empty() || frames.back().rows != f.rows) frames.push_back(std::move(f));
 }
 

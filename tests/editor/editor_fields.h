@@ -1,6 +1,7 @@
 // Field rows, string pools and object images built by hand for the codec and
 // lookup tests.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -124,7 +125,7 @@ inline int16_t add_memory_object(chain_link** root, int type, int id, int size, 
     b->dir.size = size;
     b->dir.zone = uint32_t(ram_marker);
     std::memset(b->dir.name, 0, sizeof b->dir.name);
-    std::strncpy(b->dir.name, name, sizeof b->dir.name);
+    std::memcpy(b->dir.name, name, std::min(std::strlen(name), sizeof b->dir.name));
     b->dir.term = 0;
     b->dir.mark = '-';
     int16_t err = 0;

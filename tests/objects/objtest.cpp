@@ -1,5 +1,6 @@
 #include "objects/objtest.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "shell/chain.h"
@@ -105,7 +106,7 @@ void ObjectsTest::fill_buffer(int type, int id, int len, const std::string& name
     b->dir.size = len;
     b->dir.zone = uint32_t(ram_marker);
     std::memset(b->dir.name, 0, sizeof b->dir.name);
-    std::strncpy(b->dir.name, name.c_str(), sizeof b->dir.name);
+    std::memcpy(b->dir.name, name.data(), std::min(name.size(), sizeof b->dir.name));
     b->dir.term = 0;
     b->dir.mark = mark;
 }

@@ -625,6 +625,42 @@ TEST_F(EditorTest, LeftAndRightMoveOverTheSixteenChannelsAndWrap) {
     }
 }
 
+// The attributes of the last cells of channels 1 and 16 of the channel
+// view's first row, each time either changed.
+std::vector<std::pair<uint8_t, uint8_t>> channel_cells;
+void watch_channels() {
+    // the view's window (1,10)-(80,20): its first row of cells at row 13,
+    // channel j's 4 columns from 14 + 4j
+    uint8_t a = pc::con_cell(17, 13).attr, b = pc::con_cell(77, 13).attr;
+    if (channel_cells.empty() || channel_cells.back() != std::make_pair(a, b))
+        channel_cells.push_back({a, b});
+}
+
+TEST_F(EditorTest, TheChannelLeftIsPaintedPlainAndTheNewOneHighlighted) {
+    uint8_t* d = instrument_object(66, 16);
+    channel_cells.clear();
+    pc::add_service_hook(watch_channels);
+    edit(d, std::string(to_channel_view) + "{left}{right}{pgup}{pgup}");
+    pc::remove_service_hook(watch_channels);
+    uint8_t plain = uint8_t(((param_table[par_list_back].value << 4) & 0x70) |
+                            (param_table[par_list_text].value & 0x8F));
+    uint8_t lit = uint8_t(((param_table[par_list_back].value << 4) & 0x70) |
+                          (param_table[par_list_select].value & 0x8F));
+    ASSERT_NE(plain, lit);
+    auto at = [&](std::pair<uint8_t, uint8_t> want) {
+        for (size_t i = 0; i < channel_cells.size(); ++i)
+            if (channel_cells[i] == want) return int(i);
+        return -1;
+    };
+    int first = at({lit, plain}), left = at({plain, lit});
+    ASSERT_GE(first, 0) << "channel 1 highlighted first";
+    ASSERT_GT(left, first) << "then channel 16 alone";
+    bool back = false;
+    for (size_t i = size_t(left) + 1; i < channel_cells.size(); ++i)
+        back = back || channel_cells[i] == std::make_pair(lit, plain);
+    EXPECT_TRUE(back) << "and channel 1 again after Right";
+}
+
 TEST_F(EditorTest, TheArrowsMoveOverTheEntriesOfTheProgramLists) {
     auto keys = [](const char* k, int n) {
         std::string s;

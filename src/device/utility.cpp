@@ -47,6 +47,7 @@ namespace {
 
 constexpr int16_t pause_units = 1000;
 constexpr int16_t slot_master_cache = 0;
+constexpr int16_t slot_plist_cache = 1;
 constexpr int16_t slot_open = 3;
 constexpr int16_t slot_kind = 269;
 constexpr int16_t slot_program_first = 11, slot_program_last = 265;
@@ -216,9 +217,12 @@ void get_fil(UtilityCall& u) {
 }
 
 // Another instrument: only the program-present flags of its programs are
-// collected, quietly; the main loop reloads its directory.
+// collected, quietly; the main loop reloads its directory. The cached Master
+// Table and program-list directory were the other instrument's.
 void collect_programs(UtilityCall& u) {
     *u.changed = 1;
+    common('w', slot_master_cache, 0);
+    common('w', slot_plist_cache, 0);
     for (int16_t i = slot_program_first; i <= slot_program_last; ++i)
         common('w', i, 0);
     int16_t rc = xfer_setup(u.id, u.host_id, transfer_size);

@@ -146,8 +146,12 @@ TEST_F(UtilityTest, EscAtTheIdPromptDropsTheItem) {
 }
 
 TEST_F(UtilityTest, ExpConWithTheIdInUseChangesNothing) {
+    common('w', 0, 1);
+    common('w', 1, 1);
     hpc.keys("E0\rQ");
     util(0);
+    EXPECT_EQ(common('r', 0, 0), 1) << "the caches are still this instrument's";
+    EXPECT_EQ(common('r', 1, 0), 1);
     EXPECT_FALSE(shown("MUST FIRST OPEN DEVICE"));
     EXPECT_TRUE(shown("New Device ID  = 0"));
     EXPECT_EQ(inst.count(sim::MsgKind::identity_request), 2u) << "identity and handshake";
@@ -158,9 +162,13 @@ TEST_F(UtilityTest, ExpConWithTheIdInUseChangesNothing) {
 TEST_F(UtilityTest, ExpConWithAnotherIdCollectsItsPrograms) {
     inst.settings.device_id = 3;
     set_program_slot(200, 1);
+    common('w', 0, 1);
+    common('w', 1, 1);
     hpc.keys("E3\rQ");
     util(0);
     EXPECT_EQ(changed, 1);
+    EXPECT_EQ(common('r', 0, 0), 0) << "the cached Master Table was instrument 0's";
+    EXPECT_EQ(common('r', 1, 0), 0) << "and so was the program-list directory";
     EXPECT_EQ(program_slot(200), 0) << "cleared before the pass";
     EXPECT_EQ(program_slot(10), 1);
     EXPECT_EQ(program_slot(1), 1);

@@ -1,10 +1,11 @@
 // SysEx files of any content read into buffers exactly as large as the
 // limit allows, in both buffer forms.
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "fuzz_drive.h"
 
 #include "objects/sxfile.h"
 #include "pc/headless.h"
@@ -15,25 +16,17 @@
 #include "shell/params.h"
 #include "shell/window.h"
 
-static const std::string& drive() {
-    static std::string dir = [] {
-        char tmpl[] = "/tmp/fuzz-file-in-XXXXXX";
-        return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
-    }();
-    return dir;
-}
-
 // The first byte chooses the buffer form, the limit and the information setting.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t choice = size ? data[0] : 0;
-    pc::boot_headless(drive());
+    pc::boot_headless(fuzz_drive());
     params_reset();
     window_reset();
     filedlg_reset();
     chain_reset();
     param_table[par_sysex_info].value = choice & 0x10 ? 0 : 1;
     {
-        std::ofstream out(drive() + "/F.SXC", std::ios::binary | std::ios::trunc);
+        std::ofstream out(fuzz_drive() + "/F.SXC", std::ios::binary | std::ios::trunc);
         if (size > 1) out.write(reinterpret_cast<const char*>(data + 1), long(size - 1));
     }
     int32_t limit = choice & 0x07;

@@ -1,9 +1,10 @@
 // Object files of any content, in each of the three formats, read to their
 // end through the file dialog as GET reads them, and into small buffers.
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "fuzz_drive.h"
 
 #include "objects/objfile.h"
 #include "objects/objstore.h"
@@ -16,20 +17,12 @@
 #include "shell/params.h"
 #include "shell/window.h"
 
-static const std::string& drive() {
-    static std::string dir = [] {
-        char tmpl[] = "/tmp/fuzz-get-fi-XXXXXX";
-        return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
-    }();
-    return dir;
-}
-
 // The first byte chooses the format, the mode and the information setting.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* names[] = {"F.TAV", "F.MOM", "F.KOF"};
     uint8_t choice = size ? data[0] : 0;
     const char* name = names[choice % 3];
-    pc::boot_headless(drive());
+    pc::boot_headless(fuzz_drive());
     params_reset();
     window_reset();
     filedlg_reset();
@@ -38,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     objstore_reset();
     param_table[par_obj_info].value = choice & 0x10 ? 0 : 1;
     {
-        std::ofstream out(drive() + "/" + name, std::ios::binary | std::ios::trunc);
+        std::ofstream out(fuzz_drive() + "/" + name, std::ios::binary | std::ios::trunc);
         if (size > 1) out.write(reinterpret_cast<const char*>(data + 1), long(size - 1));
     }
     // A small buffer as well as the object_buffer, so that a read past either shows.

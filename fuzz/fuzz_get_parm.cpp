@@ -1,8 +1,9 @@
 // Parameter files of any content read into the main and the play table.
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "fuzz_drive.h"
 
 #include "pc/headless.h"
 #include "pc/pc.h"
@@ -10,22 +11,14 @@
 #include "shell/params.h"
 #include "shell/window.h"
 
-static const std::string& drive() {
-    static std::string dir = [] {
-        char tmpl[] = "/tmp/fuzz-get-parm-XXXXXX";
-        return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
-    }();
-    return dir;
-}
-
 // The first byte chooses the table; a default message waits for a key.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool play = size && (data[0] & 1);
-    pc::boot_headless(drive());
+    pc::boot_headless(fuzz_drive());
     params_reset();
     window_reset();
     {
-        std::ofstream out(drive() + "/TAVRO.PAR", std::ios::binary | std::ios::trunc);
+        std::ofstream out(fuzz_drive() + "/TAVRO.PAR", std::ios::binary | std::ios::trunc);
         if (size > 1) out.write(reinterpret_cast<const char*>(data + 1), long(size - 1));
     }
     pc::script_keys("    ");

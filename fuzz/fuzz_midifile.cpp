@@ -4,25 +4,17 @@
 // behind a sound header and split into tracks, so that most runs reach the
 // event reader instead of stopping at the header. Small sizes of the event
 // table are tried too, so that the overflow paths run.
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "fuzz_drive.h"
+
 #include "madrigo/madrigo.h"
 #include "pc/headless.h"
 #include "pc/pc.h"
 #include "pc/process.h"
-
-static const std::string& folder() {
-    static std::string dir = [] {
-        char tmpl[] = "/tmp/fuzz-midifile-XXXXXX";
-        return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
-    }();
-    return dir;
-}
 
 static void put_be(std::string* s, uint32_t v, int bytes) {
     for (int i = bytes - 1; i >= 0; i--)
@@ -50,7 +42,7 @@ static std::string wrapped(const uint8_t* data, size_t size) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& dir = folder();
+    const std::string& dir = fuzz_drive();
     std::string file = size >= 4 && std::memcmp(data, "MThd", 4) == 0
                            ? std::string(reinterpret_cast<const char*>(data), size)
                            : wrapped(data, size);

@@ -2,9 +2,10 @@
 // ordinary load reads it (get_struct mode 2). Tables that load must refer
 // only inside each other.
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "fuzz_drive.h"
 
 #include "editor/tables.h"
 #include "pc/headless.h"
@@ -15,25 +16,17 @@
 #include "shell/params.h"
 #include "shell/window.h"
 
-static const std::string& drive() {
-    static std::string dir = [] {
-        char tmpl[] = "/tmp/fuzz-rawcache-XXXXXX";
-        return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
-    }();
-    return dir;
-}
-
 // The first byte: bit 0 a far heap too small for the pool and field table.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t choice = size ? data[0] : 0;
-    pc::boot_headless(drive());
+    pc::boot_headless(fuzz_drive());
     params_reset();
     window_reset();
     tables_reset();
     install_handler();
     if (choice & 1) pc::set_far_budget(64);
     {
-        std::ofstream out(drive() + "/tavro05.raw", std::ios::binary | std::ios::trunc);
+        std::ofstream out(fuzz_drive() + "/tavro05.raw", std::ios::binary | std::ios::trunc);
         if (size > 1) out.write(reinterpret_cast<const char*>(data + 1), long(size - 1));
     }
     uint8_t info[8] = {1, 0, 0, 0, 5, 2, 5, 12};

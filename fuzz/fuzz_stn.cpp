@@ -3,10 +3,11 @@
 // that succeeds must leave tables that refer only inside each other, and its
 // cache must read back the same tables.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+
+#include "fuzz_drive.h"
 
 #include "editor/tables.h"
 #include "pc/headless.h"
@@ -16,14 +17,6 @@
 #include "shell/crit_err.h"
 #include "shell/params.h"
 #include "shell/window.h"
-
-static const std::string& drive() {
-    static std::string dir = [] {
-        char tmpl[] = "/tmp/fuzz-stn-XXXXXX";
-        return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
-    }();
-    return dir;
-}
 
 static const char* const default_files[3] = {
     "3 tables 1 t 3 c 0 b 0 Volume c 1 Type c 2 Mode c 2 t 2 c 0 b 0 %3d c 1 %s c "
@@ -35,7 +28,7 @@ static const char* const default_files[3] = {
 static const char* const file_names[3] = {"tavro05.stn", "tavro05.ext", "tavro05.ohs"};
 
 static void write(const char* name, const uint8_t* p, size_t n) {
-    std::ofstream out(drive() + "/" + name, std::ios::binary | std::ios::trunc);
+    std::ofstream out(fuzz_drive() + "/" + name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(p), long(n));
 }
 
@@ -68,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t choice = size ? data[0] : 0;
     const uint8_t* p = size ? data + 1 : data;
     size_t n = size ? size - 1 : 0;
-    pc::boot_headless(drive());
+    pc::boot_headless(fuzz_drive());
     params_reset();
     window_reset();
     tables_reset();

@@ -1,9 +1,10 @@
 // Whatever the instrument's side puts on the wire, received as one System
 // Exclusive message (filtered or not) and as a transfer's data packet.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "fuzz_drive.h"
 
 #include "device/packets.h"
 #include "device/sysex.h"
@@ -24,14 +25,6 @@
 
 namespace {
 
-const std::string& drive() {
-    static std::string dir = [] {
-        char tmpl[] = "/tmp/fuzz-sysex-in-XXXXXX";
-        return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
-    }();
-    return dir;
-}
-
 class Silent : public pc::MidiPeer {
   public:
     void on_byte(uint8_t, uint64_t) override {}
@@ -39,7 +32,7 @@ class Silent : public pc::MidiPeer {
 
 void start() {
     static Silent peer;
-    pc::boot_headless(drive());
+    pc::boot_headless(fuzz_drive());
     pc::cfg_set("midi", "sim");
     pc::cfg_set("mpu401", "330,2");
     pc::wire_attach_peer(&peer);

@@ -77,10 +77,13 @@ TEST_F(FrontEndTest, KeysTheMenusRefuseEndTheRunWithNothingDone) {
         {"LX", "L takes D, M or P"},
         {"LDX", "T or A"},
         {"PMX", "T or A"},
+        {"FM", "not after F"},
+        {"FP", "not after F"},
+        {"LR", "R only after F"},
+        {"PA", "A only after F"},
     };
     for (const RefusalCase& c : cases) {
         std::string before = hpc.screen();
-        clear_frames();
         EXPECT_EQ(front(c.keys), 0) << c.what;
         EXPECT_EQ(hpc.screen(), before) << c.what << ": every window closed";
         EXPECT_EQ(struct_tables.tables_loaded, 0) << c.what;
@@ -204,6 +207,17 @@ TEST_F(FrontEndTest, EscOnTheSecondPrintedObjectEndsTheRun) {
     EXPECT_EQ(count_of(s, "############## END OF OBJECT ##############\r\n"), 1u) << s;
     EXPECT_EQ(s.substr(s.size() - 27), "#### ERROR OR ABORT #####\r\n");
     EXPECT_EQ(s.find("Soft Touch"), std::string::npos) << "the third object is not reached";
+    EXPECT_TRUE(shown("Operator Abort! "));
+}
+
+TEST_F(FrontEndTest, EscAfterAListingOnTheScreenEndsTheRun) {
+    cache_set();
+    info[6] = 5;
+    add_selected(bank(94, 2), "User List");
+    add_selected(bank(77, 1), "Soft Touch");
+    EXPECT_EQ(front("LMT\x1b"), 0);
+    EXPECT_TRUE(shown("Prog List = User List[002]"));
+    EXPECT_FALSE(shown("Soft Touch")) << "the second object is not listed";
     EXPECT_TRUE(shown("Operator Abort! "));
 }
 

@@ -115,6 +115,9 @@ void front() {
         }
         win_off(popup_level);
         common('w', slot_open, 1);
+        // The caches may hold another instrument's Master Table and lists.
+        common('w', slot_master_cache, 0);
+        common('w', slot_plist_cache, 0);
         shell.device_id = id > 127 ? id - 128 : id;
     }
     panel(popup_level, &shell.device_id, host_id, object_buffer, shell.buffer_object_size,

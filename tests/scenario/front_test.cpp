@@ -9,6 +9,8 @@
 #include "shell/main.h"
 #include "shell/params.h"
 #include "shell/slots.h"
+#include "pc/clock.h"
+#include "pc/console.h"
 
 namespace {
 
@@ -121,4 +123,28 @@ TEST_F(Front, F1PlaysOnTheChannelAndProgramOfTheDisplay) {
     EXPECT_EQ(play_table[play_program].value, 12);
     EXPECT_EQ(common('r', 0, 0), 0) << "an audition leaves the Master Table cache stale";
     EXPECT_FALSE(pc.screen_has("PANEL BUTTONS")) << "Q left the panel";
+}
+
+// Caches left valid by an instrument opened earlier must not serve the one
+// FRONT connects to.
+TEST_F(Front, ConnectingForThePanelDropsTheCaches) {
+    struct Stale {
+        static void hook() {
+            static bool done;
+            if (done) return;
+            for (int r = 1; r <= 25; ++r)
+                if (pc::con_row_text(r).find("Expander/Keyboard ID ==> ") != std::string::npos) {
+                    common('w', 0, 1);
+                    common('w', 1, 1);
+                    done = true;
+                }
+        }
+    };
+    write_par({});
+    pc.keys(" F0\rQ");
+    pc::add_service_hook(Stale::hook);
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    pc::remove_service_hook(Stale::hook);
+    EXPECT_EQ(common('r', 0, 0), 0);
+    EXPECT_EQ(common('r', 1, 0), 0);
 }

@@ -14,6 +14,7 @@
 
 #include "device/device_fixture.h"
 #include "device/dir.h"
+#include "harness/screen_watch.h"
 #include "device/list_context.h"
 #include "editor/bins.h"
 #include "editor/codec.h"
@@ -25,7 +26,6 @@
 #include "editor/tables.h"
 #include "objects/objstore.h"
 #include "objects/select.h"
-#include "pc/console_internal.h"
 #include "pc/files.h"
 #include "pc/headless.h"
 #include "shell/chain.h"
@@ -69,14 +69,10 @@ inline void answer(const std::string& text, int key, uint64_t delay_us = 0) {
 }
 
 inline void watch_screen() {
-    std::vector<pc::Cell>& last = frame_record().last;
-    const pc::Cell* cells = pc::console_cells();
-    size_t n = size_t(pc::screen_rows) * pc::screen_cols;
-    if (last.size() == n && std::memcmp(last.data(), cells, n * sizeof *cells) == 0) return;
-    last.assign(cells, cells + n);
+    if (!harness::screen_changed(frame_record().last)) return;
     std::string s;
-    for (int r = 1; r <= pc::screen_rows; ++r)
-        s += pc::con_row_text(r) + '\n';
+    for (const std::string& r : harness::screen_rows())
+        s += r + '\n';
     for (Answer& a : frame_record().answers) {
         if (a.typed || s.find(a.text) == std::string::npos) continue;
         pc::script_key_at(pc::now_us() + a.delay_us, a.key);

@@ -205,7 +205,7 @@ bool pair_inside(const uint8_t* data, const field_desc* field, int16_t i, const 
     return inside(data, lo, hi - lo + 1);
 }
 
-// Step 6's refusals: 0 but in the repeat fields and field 3, 8 in field 33,
+// The values a store refuses: 0 but in the repeat fields and field 3, 8 in field 33,
 // and a level of list 1's repeat pair whose zero-ness would change while the
 // repeat byte before it is 0.
 bool refused_84(int16_t field_no, bool repeat, int16_t value, const uint8_t* at) {

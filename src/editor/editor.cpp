@@ -357,7 +357,8 @@ bool store_and_paint(EditLevel& e) {
     return true;
 }
 
-// Steps 1 and 2 of a pass: false when the loop ends.
+// One pass of the edit loop: the key counted, the field left listed again, then
+// the store and paint; false when the loop ends.
 bool pass(EditLevel& e) {
     list_context* c = e.ctx;
     c->field_shown = 1;

@@ -225,13 +225,21 @@ void codec_reset() {
     std::memset(ref_name_cache.name, 0, sizeof ref_name_cache.name);
 }
 
+// A field cannot reach below bit 0: a definition file may give a width
+// above top + 1, which then takes the bits from the top bit down to bit 0.
+static int16_t field_width(int16_t top, int16_t width) {
+    return width > top + 1 ? static_cast<int16_t>(top + 1) : width;
+}
+
 int16_t get_bits(uint8_t byte, int16_t top, int16_t width) {
+    width = field_width(top, width);
     if (width <= 0) return 0;
     int16_t s = static_cast<int16_t>(top + 1 - width);
     return static_cast<int16_t>((byte >> s) & ((1 << width) - 1));
 }
 
 int16_t put_bits(uint8_t* p, int16_t top, int16_t width, int16_t value) {
+    width = field_width(top, width);
     if (width <= 0) return 0;
     int16_t s = static_cast<int16_t>(top + 1 - width);
     int m = (1 << width) - 1;

@@ -43,7 +43,8 @@ int16_t get_value(int16_t* out, const field_desc* fd, char* label, char* format,
                   const uint8_t* data, int8_t extra);
 // Stores value by the storage type; types 4 to 7 change nothing. Returns 0.
 int16_t put_value(int16_t value, const field_desc* fd, uint8_t* data, int8_t extra);
-// The width bits ending at bit top (width 0 to 7, at most top + 1).
+// The width bits ending at bit top (width 0 to 7; a width above top + 1
+// stops at bit 0).
 int16_t get_bits(uint8_t byte, int16_t top, int16_t width);
 // Replaces those bits by the low width bits of value. Returns 0.
 int16_t put_bits(uint8_t* p, int16_t top, int16_t width, int16_t value);

@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"bit 7 of 80", 3, 7, 1, {0x80}, 1},
         ReadCase{"bits 6..0 of FF", 3, 6, 7, {0xFF}, 127},
         ReadCase{"bit 0 of FE", 3, 0, 1, {0xFE}, 0}, ReadCase{"width 0", 3, 4, 0, {0xFF}, 0},
+        // A width above top + 1 stops at bit 0.
+        ReadCase{"bits 2..0 of F5 asked 5 wide", 3, 2, 5, {0xF5}, 5},
+        ReadCase{"bit 0 of 01 asked 7 wide", 3, 0, 7, {0x01}, 1},
         ReadCase{"type 4 reads nothing", 4, 0, 0, {0x12}, untouched},
         ReadCase{"type 7 reads nothing", 7, 0, 0, {0x12}, untouched}));
 
@@ -128,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"bit 7 := 1", 3, 7, 1, {0x01}, 1, {0x81}},
                       WriteCase{"bits 6..0 := 0", 3, 6, 7, {0xFF}, 0, {0x80}},
                       WriteCase{"width 0 changes nothing", 3, 3, 0, {0xFF}, 0, {0xFF}},
+                      WriteCase{"bits 2..0 := 6 asked 5 wide", 3, 2, 5, {0xF8}, 0x1E, {0xFE}},
+                      WriteCase{"bit 0 := 1 asked 7 wide", 3, 0, 7, {0xF0}, 0x7F, {0xF1}},
                       WriteCase{"type 5 changes nothing", 5, 0, 0, {0x33}, 7, {0x33}}));
 
 TEST(Bits, ReadBackWhatWasWritten) {

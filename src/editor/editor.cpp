@@ -600,8 +600,9 @@ void write_parameter(EditLevel& e) {
 void write_whole(EditLevel& e, uint8_t* object) {
     int16_t size = get_be16(object + length_at);
     int16_t r = put_ob(&e.device_id, e.host_id, object, size, object[0], object[1], e.device_info);
-    // only an object the instrument took is known to be there in RAM
-    if (r == 0) e.ctx->not_yet_sent = 0;
+    // Only the top object taken by the instrument is known to be there in RAM;
+    // a separate object written from a descent says nothing about the top one.
+    if (r == 0 && object == e.ctx->top_object) e.ctx->not_yet_sent = 0;
     if (r != 0) pc::con_printf("putobj slad = %d\r\n", r);
 }
 

@@ -579,6 +579,27 @@ TEST_F(EditorTest, ASeparateObjectIsWrittenByItself) {
     EXPECT_EQ(lookup_state.fetch_count, 0);
 }
 
+// Only a write of the top object (a record goes with its program) tells the
+// front end that the top object is now in the instrument's RAM.
+TEST_F(EditorTest, OnlyAWriteOfTheTopObjectCountsItAsSent) {
+    sim::store_find(inst.store, 66, 16, sim::ram_zone)->data[10] = 1;
+    struct Case {
+        int type, id;
+        const char* keys;
+        int16_t not_yet_sent;
+    } cases[] = {
+        {80, 10, "{down}{down}{down}{pgdn}. {pgup}{pgup}", 0},             // its layer record
+        {66, 16, "{down}{down}{down}{down}{down}{pgdn}. {pgup}{pgup}", 1}, // a velocity map
+        {66, 16, "{down}{down}{down}{down}{down}{pgdn}. {pgup} {pgup}", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        uint8_t* d = instrument_object(c.type, c.id);
+        EXPECT_EQ(edit(d, c.keys), 0);
+        EXPECT_EQ(list_ctx.not_yet_sent, c.not_yet_sent);
+    }
+}
+
 TEST_F(EditorTest, AMemoryObjectIsDescendedIntoInTheMemoryList) {
     uint8_t* vm = memory_object(77, 1);
     Bytes before(vm, vm + 156);

@@ -240,28 +240,7 @@ uint8_t* get_n_oh(int16_t* level, int16_t type, int16_t id, int16_t device_id, i
 }
 
 void* get_one(chain_link* root, int16_t step) {
-    LookupCursor& c = lookup_state.lookup_cursor;
-    if (root == nullptr || root != c.root) {
-        c.root = root;
-        c.current = root;
-        return root ? root->data : nullptr;
-    }
-    chain_link* to;
-    switch (step) {
-    case 0:
-        return c.current->data;
-    case 1:
-        to = c.current->next;
-        break;
-    case -1:
-        to = c.current->previous;
-        break;
-    default:
-        return nullptr;
-    }
-    if (!to) return nullptr;
-    c.current = to;
-    return to->data;
+    return chain_step(&lookup_state.lookup_cursor, root, step);
 }
 
 void* find_next(chain_link* root) {

@@ -5,7 +5,8 @@
 #pragma once
 #include <cstdint>
 
-struct chain_link;
+#include "shell/chain.h"
+
 struct mem_obj;
 struct obj_dir;
 struct param_rec;
@@ -24,10 +25,7 @@ constexpr int32_t subrecord_walk_limit = 2000;
 constexpr int16_t release_fetch = -1;
 
 // The cursor of get_one, apart from the program's shared list cursor.
-struct LookupCursor {
-    chain_link* root;
-    chain_link* current;
-};
+using LookupCursor = ChainCursor;
 
 // One fetch of a descent not yet released. The buffer is null for an
 // embedded record and for a fetch whose buffer was let go; end is the end of

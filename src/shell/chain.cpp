@@ -35,7 +35,11 @@ void* datasave(const void* p, int16_t n) {
 }
 
 void* get_one_data(chain_link* root, int16_t step) {
-    ChainCursor& c = chain_cursor;
+    return chain_step(&chain_cursor, root, step);
+}
+
+void* chain_step(ChainCursor* cursor, chain_link* root, int16_t step) {
+    ChainCursor& c = *cursor;
     if (root == nullptr || root != c.root) {
         c.root = root;
         c.current = root;

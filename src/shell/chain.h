@@ -29,6 +29,8 @@ void* datasave(const void* p, int16_t n);
 // Null root resets the cursor; the root names the first record; steps 1 and -1
 // walk; 0 gives the current record.
 void* get_one_data(chain_link* root, int16_t step);
+// The same walk on a cursor of the caller's own.
+void* chain_step(ChainCursor* c, chain_link* root, int16_t step);
 void dechain(chain_link* root);
 void dispchain(chain_link* root);
 chain_link* inpchain(int16_t mode, const void* source, int16_t max_len);

@@ -600,9 +600,11 @@ void write_parameter(EditLevel& e) {
 void write_whole(EditLevel& e, uint8_t* object) {
     int16_t size = get_be16(object + length_at);
     int16_t r = put_ob(&e.device_id, e.host_id, object, size, object[0], object[1], e.device_info);
-    // Only the top object taken by the instrument is known to be there in RAM;
-    // a separate object written from a descent says nothing about the top one.
-    if (r == 0 && object == e.ctx->top_object) e.ctx->not_yet_sent = 0;
+    // Only the top object taken by the instrument is known to be there in RAM
+    // (also when a descent read it once more); another object written from a
+    // descent says nothing about the top one.
+    const uint8_t* top = e.ctx->top_object;
+    if (r == 0 && top && object[0] == top[0] && object[1] == top[1]) e.ctx->not_yet_sent = 0;
     if (r != 0) pc::con_printf("putobj slad = %d\r\n", r);
 }
 

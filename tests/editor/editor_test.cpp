@@ -591,6 +591,8 @@ TEST_F(EditorTest, OnlyAWriteOfTheTopObjectCountsItAsSent) {
         {80, 10, "{down}{down}{down}{pgdn}. {pgup}{pgup}", 0},             // its layer record
         {66, 16, "{down}{down}{down}{down}{down}{pgdn}. {pgup}{pgup}", 1}, // a velocity map
         {66, 16, "{down}{down}{down}{down}{down}{pgdn}. {pgup} {pgup}", 0},
+        // the Master Table itself, through its channel view
+        {66, 16, "{down}{down}{down}{down}{down}{down}{right}{pgdn}. {pgup}{pgup}", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -169,3 +169,47 @@ TEST_F(DirectoryTest, LoadWithNothingInTheZoneGivesNull) {
     });
     EXPECT_EQ(root, nullptr);
 }
+
+// A load that finds nothing to ask still opens and closes its transfer; one
+// whose later request fails keeps none of what the earlier ones found.
+TEST_F(DirectoryTest, LoadWithoutRowsOrWithAFailingRequestGivesNull) {
+    static sim::Instrument* watched;
+    struct FailPrograms {
+        static void hook() {
+            static size_t seen;
+            if (watched->log.size() < seen) seen = 0;
+            for (; seen < watched->log.size(); ++seen) {
+                const sim::LoggedMessage& m = watched->log[seen];
+                if (m.kind == sim::MsgKind::packet && m.payload.size() > 2 && m.payload[1] == 0 &&
+                    m.payload[2] == 80)
+                    watched->faults.wrong_type = 8;
+            }
+        }
+    };
+    watched = &inst;
+    for (bool disabled : {true, false}) {
+        SCOPED_TRACE(disabled ? "every row disabled" : "the program request fails");
+        params_reset();
+        if (disabled)
+            for (int16_t r = type_row; param_table[r].min != 0; ++r)
+                param_table[r].value = 0;
+        else
+            pc::add_service_hook(FailPrograms::hook);
+        inst.log.clear();
+        hpc.keys("    ");
+        dir_request req{&param_table[type_row], 0, 69, 256, ram_marker};
+        chain_link* root = reinterpret_cast<chain_link*>(1);
+        run_code([&] {
+            root = inpchain(chain_directory, &req, dir_reply_size);
+            return 0;
+        });
+        pc::remove_service_hook(FailPrograms::hook);
+        inst.faults = sim::Faults{};
+        EXPECT_EQ(root, nullptr) << hpc.screen();
+        EXPECT_FALSE(received(sim::MsgKind::sync).empty()) << "the transfer was opened";
+        EXPECT_EQ(xfer.xfer_buffer, nullptr) << "and closed";
+        pc::script_clear();
+        settle();
+    }
+    params_reset();
+}

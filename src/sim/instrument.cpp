@@ -104,6 +104,13 @@ Replies delete_reply(Store& store, const Request& r) {
     return {inst_reply(9, r.obj, r.id, static_cast<uint32_t>(o->data.size()), o->zone)};
 }
 
+// The bytes each request carries before any data: the type, object type and
+// id, then the length (create) or the length and offset (read, write).
+size_t request_bytes(uint8_t type) {
+    if (type == 4) return 8;
+    return type == 2 || type == 6 ? header_bytes : 4;
+}
+
 bool take_one(int& counter) {
     if (counter <= 0) return false;
     counter--;
@@ -266,7 +273,9 @@ void Instrument::data_packet(uint64_t us) {
 }
 
 void Instrument::object_message(const std::vector<uint8_t>& req, bool resent, uint64_t us) {
-    if (req.size() < 4 || req[0] != inst_lead) return;
+    // a request cut short is not taken: its missing length must not read as 0
+    // (a write chunk would then commit the write in progress)
+    if (req.size() < 4 || req[0] != inst_lead || req.size() < request_bytes(req[1])) return;
     Request r{req[1], req[2], req[3], get_be32(req, 4), get_be32(req, 8), &req};
     Replies out;
     switch (r.type) {

@@ -162,3 +162,22 @@ TEST_F(SimObjects, LogKeepsEveryDecodedRequest) {
     EXPECT_EQ(it->payload, request(0, 66, 16));
     EXPECT_EQ(inst.count(sim::MsgKind::ack), 1u);
 }
+
+TEST_F(SimObjects, RequestCutShortIsNotTaken) {
+    exchange(request(4, 80, 7, 20));
+    Bytes full = request(6, 80, 7, 0, 0);
+    struct Case {
+        uint8_t type;
+        size_t keep; // bytes of the request that arrive
+    } cases[] = {{6, 8}, {6, 11}, {4, 5}, {4, 7}, {2, 10}, {8, 3}, {0, 2}};
+    for (const Case& c : cases) {
+        Bytes req = request(c.type, 80, 7, 0, 0);
+        req.resize(c.keep);
+        EXPECT_TRUE(exchange(req).empty()) << int(c.type) << " cut to " << c.keep;
+    }
+    EXPECT_EQ(sim::store_find(inst.store, 80, 7, sim::ram_zone), nullptr)
+        << "the write in progress was not committed";
+    auto r = exchange(full);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(sim::store_answer(inst.store, 80, 7)->data.size(), 20u);
+}

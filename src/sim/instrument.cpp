@@ -93,6 +93,8 @@ Replies write_reply(Store& store, const Request& r) {
     uint32_t len = r.length & 0x7FFF;
     uint32_t have =
         req.size() > header_bytes ? static_cast<uint32_t>(req.size() - header_bytes) : 0;
+    // only a chunk that says it is empty ends the write; one whose bytes were all lost is not it
+    if (len != 0 && have == 0) return {};
     if (!store_write(store, r.obj, r.id, r.offset, req.data() + header_bytes, std::min(len, have)))
         return {};
     return {inst_reply(7, r.obj, r.id, 0, 0)};

@@ -168,10 +168,12 @@ TEST_F(SimObjects, RequestCutShortIsNotTaken) {
     Bytes full = request(6, 80, 7, 0, 0);
     struct Case {
         uint8_t type;
+        uint32_t length;
         size_t keep; // bytes of the request that arrive
-    } cases[] = {{6, 8}, {6, 11}, {4, 5}, {4, 7}, {2, 10}, {8, 3}, {0, 2}};
+    } cases[] = {{6, 0, 8},  {6, 0, 11},  {6, 20, 12}, {4, 20, 5},
+                 {4, 20, 7}, {2, 20, 10}, {8, 0, 3},   {0, 0, 2}};
     for (const Case& c : cases) {
-        Bytes req = request(c.type, 80, 7, 0, 0);
+        Bytes req = request(c.type, 80, 7, c.length, 0);
         req.resize(c.keep);
         EXPECT_TRUE(exchange(req).empty()) << int(c.type) << " cut to " << c.keep;
     }

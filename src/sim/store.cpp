@@ -58,6 +58,7 @@ uint32_t store_ram_used(const Store& s) {
 
 uint32_t store_create(Store& s, int type, int id, uint32_t size) {
     uint32_t granted = rule_grant(s, type, id, size);
+    s.pending = PendingWrite{false, 0, 0, {}}; // a new create abandons the write before it
     if (granted == size) {
         s.pending.active = true;
         s.pending.type = static_cast<uint8_t>(type);

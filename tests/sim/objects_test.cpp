@@ -104,6 +104,14 @@ TEST_F(SimObjects, CreateBeyondRamIsGrantedTheRoomLeft) {
     EXPECT_EQ(be32(r.at(0), 4), 100u);
 }
 
+TEST_F(SimObjects, RefusedCreateLeavesNoWriteInProgress) {
+    inst.store.ram_capacity = 100;
+    exchange(request(4, 80, 8, 20));
+    EXPECT_EQ(be32(exchange(request(4, 80, 8, 200)).at(0), 4), 100u);
+    exchange(request(6, 80, 8, 0, 0));
+    EXPECT_EQ(sim::store_find(inst.store, 80, 8, sim::ram_zone), nullptr);
+}
+
 TEST_F(SimObjects, SingleChunkWithoutCreateChangesTheObjectAndIsAnswered) {
     sim::store_put(inst.store, 80, 4, sim::ram_zone, "P", Bytes(40, 0));
     Bytes req = request(6, 80, 4, 2, 20);

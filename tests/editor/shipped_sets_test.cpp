@@ -181,6 +181,29 @@ TEST_P(ShippedSet, FieldsLieInsideTheirObjectWindows) {
     }
 }
 
+// A byte list's cells ("%03d-" over its value) follow the lister's wrap; a
+// cell that reaches past the window's inner edge wraps the console and its
+// last character overwrites the first value of the row below.
+TEST_P(ShippedSet, ByteListCellsOfTheBankLieInsideTheirWindows) {
+    for (const BankItem& b : bank_items()) {
+        int r = row_of(b.type, b.variant);
+        if (r == 0) continue;
+        const type_desc* t = &struct_tables.ohsidx[r];
+        int width = td_right(t) - td_left(t) - 1, height = td_bottom(t) - td_top(t) - 1;
+        for (int k = 0; k < td_field_count(t); k++) {
+            const field_desc* f = &struct_tables.OHS[td_first_row(t) + k];
+            if (fd_layout(f) != lc_byte_list) continue;
+            int w = fd_header_row(f), x = fd_col(f), y = fd_row(f);
+            for (int i = 0; i <= be16(b.data, 6); i++) {
+                EXPECT_LE(x + 3, width) << "type " << b.type << " entry " << i;
+                EXPECT_LE(y + 1, height) << "type " << b.type << " entry " << i;
+                x += w;
+                if (td_right(t) - td_left(t) - (w - 2) < x) x = fd_col(f), y += 2;
+            }
+        }
+    }
+}
+
 TEST_P(ShippedSet, FormatsTakeWhatTheirFormatterGivesAndStringsFitTheirCopies) {
     const StructTables& tb = struct_tables;
     for (int i = 1; i < tb.ohs_rows; i++) {

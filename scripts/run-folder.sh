@@ -34,6 +34,23 @@ for f in data/*; do
     cp -p "$f" "$run/$name"
 done
 
+# The caches and tavrop.par come from the program's own writers (mkdata), made
+# from data/ in a scratch folder; they too join the run folder only when absent.
+if [ -x "$build/apps/mkdata" ]; then
+    scratch=$(mktemp -d)
+    cp -p data/* "$scratch/"
+    if "$build/apps/mkdata" "$scratch" >/dev/null; then
+        for f in "$scratch"/*; do
+            name=$(basename "$f")
+            program_written "$name" || continue
+            [ -n "$(existing "$name")" ] || cp -p "$f" "$run/$name"
+        done
+    else
+        echo "run-folder: the structure caches could not be made" >&2
+    fi
+    rm -rf "$scratch"
+fi
+
 for prog in madrigo quellon; do
     if [ -x "$build/apps/$prog" ]; then
         upper=$(echo "$prog" | tr 'a-z' 'A-Z')

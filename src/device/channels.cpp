@@ -112,7 +112,7 @@ int16_t read_plist_directory(int16_t type, int16_t device_id, int16_t host_id) {
     }
     channels.plist_dir_cache = root;
     channels.plist_dir_type = type;
-    common('w', plist_cache_slot, 1);
+    common('w', slot_plist_cache, 1);
     return 0;
 }
 
@@ -196,7 +196,7 @@ int16_t master_needed(const uint8_t* device_info) {
 }
 
 int16_t read_master(int16_t device_id, int16_t host_id, const uint8_t* device_info) {
-    if (common('r', master_cache_slot, 0) != 0) return 0;
+    if (common('r', slot_master_cache, 0) != 0) return 0;
     mem_obj* b = master_read_buffer();
     int16_t r = get_ob(device_id, host_id, b, master_read_size, type_master_table, master_table_id,
                        device_info);
@@ -218,7 +218,7 @@ int16_t read_master(int16_t device_id, int16_t host_id, const uint8_t* device_in
         channels.master_cache = nullptr;
         return -5;
     }
-    common('w', master_cache_slot, 1);
+    common('w', slot_master_cache, 1);
     return 0;
 }
 
@@ -239,7 +239,7 @@ int16_t write_master(int16_t device_id, int16_t host_id, const uint8_t* device_i
     int16_t id = device_id;
     int16_t r = put_ob(&id, host_id, master_data(), master_size(), type_master_table,
                        master_table_id, device_info);
-    if (r != 0) common('w', master_cache_slot, 0);
+    if (r != 0) common('w', slot_master_cache, 0);
     return r;
 }
 
@@ -279,7 +279,7 @@ int16_t scan_channels(int16_t device_id, int16_t host_id, int16_t mode, int16_t 
             if (program < -1) {
                 pc::con_puts("\r\nError from searchPL\r\n");
                 wait_key();
-                if (counted) common('w', master_cache_slot, 0);
+                if (counted) common('w', slot_master_cache, 0);
                 return program;
             }
         }
@@ -289,7 +289,7 @@ int16_t scan_channels(int16_t device_id, int16_t host_id, int16_t mode, int16_t 
             return v;
         }
         if (!channel_may_go(prog, c)) {
-            if (counted) common('w', master_cache_slot, 0);
+            if (counted) common('w', slot_master_cache, 0);
             return -1;
         }
         counted++;
@@ -336,7 +336,7 @@ int16_t searchpl(int16_t kind, int16_t n, int16_t* alt, int16_t device_id, int16
     if (drop_list) channels.plist_id = 0;
     const int16_t type = kind == plist_kind_lists ? type_plist : type_midi_plist;
     // A directory of the other type is no directory of this one.
-    if (common('r', plist_cache_slot, 0) == 0 || channels.plist_dir_type != type ||
+    if (common('r', slot_plist_cache, 0) == 0 || channels.plist_dir_type != type ||
         !channels.plist_dir_cache) {
         int16_t rc = read_plist_directory(type, device_id, host_id);
         if (rc != 0) return rc;

@@ -13,8 +13,6 @@ char display_buffer[display_size] = "      NO DISPLAY\n\r                       
 
 namespace {
 
-constexpr int16_t expander_slot = 3;
-constexpr int16_t kind_slot = 269;
 constexpr int16_t mpu_uart_mode = 0x3F;
 constexpr int16_t identity_limit = -17;
 constexpr int16_t identity_size = 18;
@@ -24,7 +22,7 @@ constexpr int16_t tries = 4;
 constexpr int16_t info_at = 6; // device_info is bytes 6 to 13 of the Identity Reply
 
 int16_t kind() {
-    return common('r', kind_slot, 0);
+    return common('r', slot_kind, 0);
 }
 
 int16_t receive(uint8_t* buf, int16_t limit) {
@@ -143,7 +141,7 @@ void display_unknown(char* out) {
 
 int16_t con_px(int16_t device_id, int16_t host_id, uint8_t* device_info) {
     pc::con_puts("ESC to ABORT\b\b\b\b\b\b\b\b\b\b\b\b");
-    common('w', expander_slot, 1);
+    common('w', slot_open, 1);
     if (kind() != kind_sb1) midi_io(1);
     midi_command(mpu_uart_mode);
     int32_t host = host_id < 0 ? -int32_t{host_id} : host_id;
@@ -153,7 +151,7 @@ int16_t con_px(int16_t device_id, int16_t host_id, uint8_t* device_info) {
         cdelay(1000);
     }
     end_exchange();
-    common('w', expander_slot, 0);
+    common('w', slot_open, 0);
     return rc;
 }
 

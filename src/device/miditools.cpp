@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int16_t slot_kind = 269;
 constexpr int16_t mpu_uart_mode = 0x3F;
 constexpr int16_t short_pause = 500;
 constexpr int16_t send_pause = 1;     // after a byte midi_out could not send

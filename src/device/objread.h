@@ -15,9 +15,7 @@ constexpr int16_t master_table_id = 16;
 constexpr int16_t first_object_id = 1;
 constexpr int16_t last_object_id = 255;
 constexpr int16_t program_slot_base = 10; // common slot 10 + id: the program is in the instrument
-constexpr int16_t master_cache_slot = 0;
-constexpr int16_t plist_cache_slot = 1;
-constexpr int16_t name_at = 12; // the name in a directory entry's payload
+constexpr int16_t name_at = 12;           // the name in a directory entry's payload
 constexpr int16_t entry_bytes = 28;
 
 // The object's size (above 0) with the buffer filled; 0 the operator gave up

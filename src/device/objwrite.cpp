@@ -129,14 +129,14 @@ void new_program(int16_t device_id, int16_t host_id, int16_t id, const uint8_t* 
 
 void after_write(int16_t device_id, int16_t host_id, int16_t type, int16_t id,
                  const uint8_t* device_info) {
-    if (is_master_table(type, id)) common('w', master_cache_slot, 0);
+    if (is_master_table(type, id)) common('w', slot_master_cache, 0);
     if (type == type_plist) {
         reselect_if_list_used(device_id, host_id, id, device_info,
                               "%d unadel 94 id %d\r\n\aAny Key\r\n",
                               "%d docdel 94 id %d\r\n\aAny Key\r\n", false);
-        common('w', plist_cache_slot, 0);
+        common('w', slot_plist_cache, 0);
     }
-    if (type == type_midi_plist) common('w', plist_cache_slot, 0);
+    if (type == type_midi_plist) common('w', slot_plist_cache, 0);
     if (type == type_program) new_program(device_id, host_id, id, device_info);
 }
 
@@ -272,14 +272,14 @@ int16_t after_delete(int16_t device_id, int16_t host_id, int16_t type, int16_t i
                        namof_ty(type), type, id, device_id);
         pause();
     }
-    if (is_master_table(type, id)) common('w', master_cache_slot, 0);
+    if (is_master_table(type, id)) common('w', slot_master_cache, 0);
     if (type == type_plist) {
         reselect_if_list_used(device_id, host_id, id, device_info,
                               "%d unadel 94 id %d\r\n\aAny Key\r\n",
                               "%d docdel 94 id %d\r\n\aAny Key\r\n", true);
-        common('w', plist_cache_slot, 0);
+        common('w', slot_plist_cache, 0);
     }
-    if (type == type_midi_plist) common('w', plist_cache_slot, 0);
+    if (type == type_midi_plist) common('w', slot_plist_cache, 0);
     return now.size != 0 ? delete_shadowed : 0;
 }
 

@@ -16,7 +16,6 @@ void packets_reset() {
 namespace {
 
 constexpr uint8_t maker_id = 0x07;
-constexpr int16_t kind_slot = 269;
 constexpr int16_t ack_length = 7;
 constexpr int16_t ack_limit = 19; // a 20-byte reply buffer
 
@@ -28,7 +27,7 @@ int16_t seq_before(int16_t s) {
 }
 
 bool sb1() {
-    return common('r', kind_slot, 0) == kind_sb1;
+    return common('r', slot_kind, 0) == kind_sb1;
 }
 
 // For an SB1 input is on only around each receive.

@@ -96,7 +96,6 @@ const int16_t panel_code[panel_last_row + 1] = {
 
 namespace {
 
-constexpr int16_t kind_slot = 269;
 constexpr int16_t mpu_uart_mode = 0x3F;
 constexpr uint8_t panel_msg = 0x64;
 constexpr int32_t press_gap_ticks = 4; // a press goes more than this after the last
@@ -160,7 +159,7 @@ int16_t play_channel_at(const DisplayText& d) {
 // ---- MIDI input around a press ----
 
 bool input_switched() {
-    return common('r', kind_slot, 0) != kind_sb1;
+    return common('r', slot_kind, 0) != kind_sb1;
 }
 
 void input_off() {
@@ -390,7 +389,7 @@ void run_panel(PanelRun& run, chain_link* screen, bool play_keys, uint8_t* devic
         if (r == menu_esc) return;
         if (r < 0 || r > panel_last_row) continue;
         push_button(&run.id, panel_code[r], run.display);
-        if (clears_master_cache(panel_code[r])) common('w', master_cache_slot, 0);
+        if (clears_master_cache(panel_code[r])) common('w', slot_master_cache, 0);
     }
 }
 
@@ -425,7 +424,7 @@ int16_t push_button(int16_t* device_id, int16_t code, const char* display) {
     if (sysx && code == btn_y && *device_id < highest_sysex_id) ++*device_id;
     if (sysx && code == btn_n && *device_id > 0) --*device_id;
     // The ID is byte 6 of the Master Table: the cached copy no longer matches.
-    if (*device_id != sent_id) common('w', master_cache_slot, 0);
+    if (*device_id != sent_id) common('w', slot_master_cache, 0);
     return 0;
 }
 

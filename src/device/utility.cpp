@@ -46,11 +46,6 @@ const menu_item utility_menu[utility_last + 2] = {
 namespace {
 
 constexpr int16_t pause_units = 1000;
-constexpr int16_t slot_master_cache = 0;
-constexpr int16_t slot_plist_cache = 1;
-constexpr int16_t slot_open = 3;
-constexpr int16_t slot_kind = 269;
-constexpr int16_t slot_program_first = 11, slot_program_last = 265;
 constexpr int16_t no_item = -1;
 constexpr int16_t highest_new_id = 126;
 constexpr const char* default_screen = "tavrou.scr";

@@ -19,7 +19,6 @@ void xfer_reset() {
 
 namespace {
 
-constexpr int16_t kind_slot = 269;
 constexpr int16_t mpu_uart_mode = 0x3F;
 constexpr int16_t sync_limit = -15;
 constexpr int16_t attempts = 4;
@@ -29,7 +28,7 @@ constexpr int stages = 5;
 const char spinner_cycle[] = " .:*#";
 
 bool sb1() {
-    return common('r', kind_slot, 0) == kind_sb1;
+    return common('r', slot_kind, 0) == kind_sb1;
 }
 
 void wait_key() {

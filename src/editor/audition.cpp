@@ -25,7 +25,6 @@ void audition_reset() {
 
 namespace {
 
-constexpr int16_t kind_slot = 269;
 constexpr int16_t put_tries = 100;
 constexpr int16_t put_pause_units = 1;
 constexpr int16_t pause_units = 1000;
@@ -65,7 +64,7 @@ void load_play_table(int16_t* level, const param_rec* table) {
 }
 
 bool sb1() {
-    return common('r', kind_slot, 0) == kind_sb1;
+    return common('r', slot_kind, 0) == kind_sb1;
 }
 
 // ---- the messages ----
@@ -315,7 +314,7 @@ void play_note(int16_t* level, param_rec* table, int16_t key, list_context* ctx,
     sound(key, device_info);
     if (!sb1()) midi_io(0);
     midi_reset();
-    common('w', master_cache_slot, 0); // a program change may change what the Master Table holds
+    common('w', slot_master_cache, 0); // a program change may change what the Master Table holds
 }
 
 void new_play_par(int16_t* level, param_rec* table, list_context* ctx) {

@@ -675,7 +675,7 @@ void descend(EditLevel& e) {
         get_n_oh(e.level, type, id, e.device_id, e.source, e.table, e.root, e.data, e.device_info);
     if (found != nullptr) {
         list_context saved = *c;
-        if (type == type_master) common('w', 2, 1);
+        if (type == type_master) common('w', slot_mt_view, 1);
         const char* nested_message = "Going next level down ";
         bool record = type >= first_subrecord_type && type <= last_subrecord_type;
         editor_state.record_holder = record ? (e.holder ? e.holder : e.data) : nullptr;
@@ -683,7 +683,7 @@ void descend(EditLevel& e) {
                                   &nested_message, e.entbl, e.STN, e.ohsidx, e.OHS, e.extbl, c,
                                   e.root, e.device_info, e.host_id);
         editor_state.record_holder = nullptr;
-        if (common('r', 2, 0) == 1 && type == type_master) common('w', 2, 0);
+        if (common('r', slot_mt_view, 0) == 1 && type == type_master) common('w', slot_mt_view, 0);
         if (r != 0 && r != edit_abort_changed && r != edit_abort_unchanged) {
             pc::con_printf("Error From Sub edit\r\n%s", nested_message);
             pc::con_puts("Any key\r\n");

@@ -37,7 +37,6 @@ constexpr int16_t type_sound_block = 69; // 'E'
 constexpr int16_t type_env = 84;         // 'T'
 constexpr int16_t type_setup = 92;       // '\\', performance setups
 constexpr int16_t mt_channels_param = 38;
-constexpr int16_t mt_view_slot = 2; // common slot 2: the Master Table's channel view
 constexpr int16_t mt_channel_variant = 7;
 constexpr int16_t object_name_chars = 17;
 constexpr int16_t type_name_chars = 20;
@@ -214,10 +213,10 @@ int16_t list_nested(Listing& L, uint8_t* data, int16_t type, int16_t id) {
     list_context* ctx = L.ctx;
     if (L.printing) ctx->print_depth++;
     bool mt = type == type_master_table && id == master_table_id;
-    if (mt) common('w', mt_view_slot, 1);
+    if (mt) common('w', slot_mt_view, 1);
     int16_t r = list_obj(L.level, L.device_id, data, L.entbl, L.STN, L.extbl, L.ohsidx, L.OHS,
                          L.table, L.source, 0, ctx, L.device_info, L.memory_root);
-    if (mt) common('w', mt_view_slot, 0);
+    if (mt) common('w', slot_mt_view, 0);
     own_context(L);
     if (L.printing) ctx->print_depth--;
     if (r == 0 || r == list_not_supported) {
@@ -269,7 +268,7 @@ int16_t fetch_and_list(Listing& L) {
 int16_t nest_reference(Listing& L, const field_desc* fd) {
     if (!level_left(L)) return go_on;
     if (fd_param(fd) == mt_channels_param && L.ref_type == type_master_table &&
-        common('r', mt_view_slot, 0) == 0) {
+        common('r', slot_mt_view, 0) == 0) {
         int16_t r = list_nested(L, L.data, L.ref_type, L.ref_id);
         hold_done();
         return r;
@@ -836,7 +835,7 @@ int16_t layout_variant(const uint8_t* data) {
     int16_t type = data[0], id = data[1];
     if (type >= 82 && type <= 85) return id;
     if (type == type_master_table)
-        return common('r', mt_view_slot, 0) == 1 ? mt_channel_variant : int16_t(id - 10);
+        return common('r', slot_mt_view, 0) == 1 ? mt_channel_variant : int16_t(id - 10);
     return 0;
 }
 

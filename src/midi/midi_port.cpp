@@ -22,8 +22,6 @@ void midi_port_reset() {
 
 namespace {
 
-constexpr int16_t expander_slot = 3;
-constexpr int16_t thru_slot = 268;
 constexpr uint8_t pcmf_thru_off = 0x80;
 constexpr uint8_t pcmf_thru_on = 0x9F;
 
@@ -34,7 +32,7 @@ const char midiator_reset_msg[] =
 const char midiator_get_msg[] = "\n\r\aCOM%d/MIDIator Out busy before Input\n\rAny Key";
 
 bool gate_closed() {
-    return common('r', expander_slot, 0) == 0;
+    return common('r', slot_open, 0) == 0;
 }
 
 // One key, an extended key's scan code included.
@@ -368,7 +366,7 @@ void midi_reset() {
     int16_t k = midi_port.open_kind;
     if (k == kind_mpu) {
         mcc_reset();
-        thru_commands(common('r', thru_slot, 0));
+        thru_commands(common('r', slot_thru, 0));
     } else if (k == kind_c1) {
         close_c1_transmit("C1_TXCLOSE (reset)");
     } else if (k == kind_midiator) {

@@ -32,7 +32,6 @@ ShellMain shell;
 
 namespace {
 
-constexpr int16_t slot_open = 3, slot_thru = 268, slot_kind = 269;
 constexpr int16_t dir_transfer_size = 256;
 constexpr int16_t display_sysx_at = 29; // 24th character of the display text
 

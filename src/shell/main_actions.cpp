@@ -28,8 +28,6 @@ namespace {
 
 constexpr int16_t popup_level = 1, dialog_level = 2;
 constexpr int16_t pause_units = 1000;
-constexpr int16_t slot_master_cache = 0, slot_plist_cache = 1, slot_open = 3;
-constexpr int16_t slot_program_first = 11, slot_program_last = 265;
 constexpr int16_t cursor_expd_kbd = 3, cursor_select = 4, cursor_put = 5, cursor_get = 7;
 constexpr int16_t memory_list_form = -1; // the device id that selects the memory list
 

@@ -4,7 +4,17 @@
 #include <cstdint>
 
 constexpr int16_t common_slot_count = 275;
-constexpr int type_text_size = 6; // "%2d" of an unlisted type, five characters at most
+
+// What the shared slots hold.
+constexpr int16_t slot_master_cache = 0;   // the cached Master Table is valid
+constexpr int16_t slot_plist_cache = 1;    // the cached program-list directory is valid
+constexpr int16_t slot_mt_view = 2;        // the editor shows the Master Table's channel view
+constexpr int16_t slot_open = 3;           // the instrument's open state, the MIDI layer's gate
+constexpr int16_t slot_program_first = 11; // one flag per program id the instrument holds
+constexpr int16_t slot_program_last = 265;
+constexpr int16_t slot_thru = 268; // the MIDI THRU setting
+constexpr int16_t slot_kind = 269; // the interface kind
+constexpr int type_text_size = 6;  // "%2d" of an unlisted type, five characters at most
 
 struct SlotsState {
     int16_t common_slots[common_slot_count];

@@ -340,9 +340,9 @@ TEST_F(Audition, LeftShiftHoldsTheNotePastItsLengthAndItsReleaseEndsIt) {
 
 TEST_F(Audition, EveryAuditionLeavesTheMasterTableCacheInvalidAndInputOff) {
     set_play({{play_length, 0}});
-    common('w', master_cache_slot, 1);
+    common('w', slot_master_cache, 1);
     play(f1);
-    EXPECT_EQ(common('r', master_cache_slot, 0), 0);
+    EXPECT_EQ(common('r', slot_master_cache, 0), 0);
     EXPECT_EQ(midi_port.receive_on, 0);
     EXPECT_EQ(level, 1);
 }
@@ -350,12 +350,12 @@ TEST_F(Audition, EveryAuditionLeavesTheMasterTableCacheInvalidAndInputOff) {
 TEST_F(Audition, WithMidiOffNothingIsSentButThePlayTableIsRead) {
     hpc.write_file("tavrop.par", play_par_file({{play_f1_note, 50}}));
     param_table[par_mode].value = 0;
-    common('w', master_cache_slot, 1);
+    common('w', slot_master_cache, 1);
     play(f1);
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(audition.play_loaded, 1);
     EXPECT_EQ(play_table[play_f1_note].value, 50);
-    EXPECT_EQ(common('r', master_cache_slot, 0), 1);
+    EXPECT_EQ(common('r', slot_master_cache, 0), 1);
 }
 
 TEST_F(Audition, ThePlayTableIsReadOnceOnFirstUse) {
@@ -487,7 +487,7 @@ TEST_F(Audition, BelowSetupFiveTheSearchFailsWithItsMessages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rx_map);
         master()[17] = uint8_t(c.rx_map);
-        common('w', master_cache_slot, 0);
+        common('w', slot_master_cache, 0);
         set_play({{play_length, 0}, {play_program, 9}});
         uint8_t prog[2] = {'P', c.id};
         ctx.top_object = prog;

@@ -379,16 +379,6 @@ int16_t utility(int16_t level, const int16_t* device_id, int16_t host_id, mem_ob
     return u.obj_size;
 }
 
-namespace {
-
-// The system's text for an error number; a child that ran and failed has
-// none, and says so as DOS did.
-const char* error_text(int err) {
-    return err == 0 ? "Error 0" : std::strerror(err);
-}
-
-} // namespace
-
 void song_file(int16_t) {
     std::string dir = pc::dos_getcwd();
     if (dir.size() >= size_t(song_path_room)) {
@@ -402,8 +392,15 @@ void song_file(int16_t) {
     pc::con_printf("\n\r\n\r\n\rRunning %s ", path.c_str());
     int status = pc::dos_spawn(path.c_str(), {"tavro.exe", "/q"});
     if (status == 0) return;
-    int err = status == -1 ? errno : 0;
-    pc::con_printf("\n\rError %d trying to run %s\n\r", err, path.c_str());
-    pc::con_printf("\a%s - Any Key to Continue.", error_text(err));
+    if (status == -1) {
+        int err = errno;
+        pc::con_printf("\n\rError %d trying to run %s\n\r", err, path.c_str());
+        pc::con_printf("\a%s - Any Key to Continue.", std::strerror(err));
+    } else {
+        // It ran: its own messages said what went wrong, and its status is
+        // what there is to show, not a system error number.
+        pc::con_printf("\n\r%s ended with status %d\n\r", path.c_str(), status);
+        pc::con_puts("\aAny Key to Continue.");
+    }
     wait_key();
 }

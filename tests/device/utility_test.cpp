@@ -344,8 +344,8 @@ TEST_F(UtilityTest, SongFileFromTheCurrentDirectory) {
     } cases[] = {
         {"", 0, "Running C:\\MADRIGO ", nullptr, nullptr},
         {"SONGS", 0, "Running C:\\SONGS\\MADRIGO ", nullptr, nullptr},
-        {"", 3, "Running C:\\MADRIGO ", "Error 0 trying to run C:\\MADRIGO",
-         "Error 0 - Any Key to Continue."},
+        // A program that ran and failed says so with its status, not an error number.
+        {"", 3, "Running C:\\MADRIGO ", "C:\\MADRIGO ended with status 3", "Any Key to Continue."},
         {"EMPTY", -1, "Running C:\\EMPTY\\MADRIGO ", "Error 2 trying to run C:\\EMPTY\\MADRIGO",
          "No such file or directory - Any Key to Continue."},
     };
@@ -368,7 +368,7 @@ TEST_F(UtilityTest, SongFileFromTheCurrentDirectory) {
         if (c.status >= 0) {
             EXPECT_EQ(hpc.read_file(dir.empty() ? "ARGS.TXT" : dir + "/ARGS.TXT"), "/q\n");
         }
-        EXPECT_EQ(c.error != nullptr, shown("trying to run"));
+        EXPECT_EQ(c.status == -1, shown("trying to run"));
         if (c.error) {
             EXPECT_TRUE(shown(c.error));
             EXPECT_TRUE(shown(c.text));

@@ -42,4 +42,18 @@ TEST_F(Scenario, TheConverterLeavesASongThatGetLoads) {
     EXPECT_EQ(pc.row(5).substr(50, 8), "-Sg   1 ");
 }
 
+TEST_F(Scenario, AConverterThatEndedWithAStatusSaysItRan) {
+    midi_off();
+    // MADRIGO ends so when its output cannot be created (nodir\out).
+    pc.write_file("MADRIGO", "#!/bin/sh\nexit 1\n");
+    std::filesystem::permissions(pc.host_path("MADRIGO"), std::filesystem::perms::owner_all);
+    pc.keys(" uB Q");
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    EXPECT_TRUE(shown("C:\\MADRIGO ended with status 1"));
+    EXPECT_TRUE(shown("Any Key to Continue."));
+    EXPECT_FALSE(shown("trying to run"));
+    EXPECT_FALSE(shown("Error 0"));
+    EXPECT_EQ(pc.keys_left(), 0);
+}
+
 } // namespace

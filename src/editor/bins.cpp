@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "editor/codec.h"
+#include "editor/image.h"
 #include "editor/list_context.h"
 #include "editor/tables.h"
 #include "pc/console.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr int16_t out_of_range = -1;
 constexpr int16_t not_valid = -111;
 
-constexpr int length_at = 2; // every object's big-endian length
 // The bin table starts at the word at byte 8, plus 8.
 constexpr int bin_table_at = 8;
 constexpr int16_t bin_table_base = 8;
@@ -41,13 +41,10 @@ constexpr int16_t no_repeat = 8; // field 17 shows a repeat of 0 with no flag as
 constexpr int16_t repeat_label_size = 9;
 constexpr int16_t extra_max = 127;
 
-uint16_t object_length(const uint8_t* data) {
-    return static_cast<uint16_t>(get_be16(data + length_at));
-}
-
-// The n bytes from at lie inside the object (its length word says how long).
+// The n bytes from at lie inside the image: before its length word's end
+// and within the bytes held for it.
 bool inside(const uint8_t* data, int32_t at, int32_t n) {
-    return at >= 0 && at + n <= object_length(data);
+    return at >= 0 && at + n <= image_room(data);
 }
 
 bool printing(const list_context* ctx) {

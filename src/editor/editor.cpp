@@ -14,6 +14,7 @@
 #include "device/xfer.h"
 #include "editor/audition.h"
 #include "editor/codec.h"
+#include "editor/image.h"
 #include "editor/lister.h"
 #include "editor/lookup.h"
 #include "editor/tables.h"
@@ -68,7 +69,6 @@ constexpr int16_t frame_mark = paint_blink;
 
 constexpr int16_t setup_single_write = 5; // setup versions that take one parameter
 constexpr int setup_version_at = 6;       // in device_info
-constexpr int length_at = 2;              // an object's big-endian length word
 
 constexpr int16_t fkey_first = 59; // F1 .. F10
 constexpr int16_t fkey_play_last = 66;
@@ -598,7 +598,8 @@ void write_parameter(EditLevel& e) {
 }
 
 void write_whole(EditLevel& e, uint8_t* object) {
-    int16_t size = get_be16(object + length_at);
+    // What the image holds goes out, never more than its length word says.
+    int16_t size = static_cast<int16_t>(image_room(object));
     int16_t r = put_ob(&e.device_id, e.host_id, object, size, object[0], object[1], e.device_info);
     // Only the top object taken by the instrument is known to be there in RAM
     // (also when a descent read it once more); another object written from a

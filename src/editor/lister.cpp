@@ -12,6 +12,7 @@
 #include "device/xfer.h"
 #include "editor/bins.h"
 #include "editor/codec.h"
+#include "editor/image.h"
 #include "editor/lookup.h"
 #include "editor/tables.h"
 #include "pc/clock.h"
@@ -87,10 +88,6 @@ struct Listing {
 
 uint8_t* hold_data() {
     return mem_obj_data(hold_buffer());
-}
-
-const uint8_t* hold_end() {
-    return reinterpret_cast<const uint8_t*>(lister.hold) + sizeof lister.hold;
 }
 
 bool within(const uint8_t* p, const uint8_t* base, const uint8_t* end) {
@@ -732,6 +729,10 @@ int16_t not_supported(Listing& L) {
     return list_not_supported;
 }
 
+bool image_cut(const Listing& L) {
+    return L.room < obj_data_head || L.room < uint16_t(get_be16(L.data + 2));
+}
+
 int16_t finish(Listing& L) {
     list_context* ctx = L.ctx;
     if (L.printing && L.whole) ctx->print_indent = static_cast<int16_t>(ctx->print_indent - 4);
@@ -747,7 +748,9 @@ int16_t finish(Listing& L) {
         }
         return L.error;
     }
-    if (!L.shown) {
+    // Fields past the end of an image cut short are not there; the last of
+    // them drawing nothing is no fault of the tables.
+    if (!L.shown && !image_cut(L)) {
         message_window(*L.level, L.table);
         pc::con_puts("list_obj error - did not find object entry\r\n(didone=0)\r\n");
         wait_key();
@@ -813,22 +816,6 @@ mem_obj* hold_buffer() {
 void list_top_image(const uint8_t* data, int32_t size) {
     lister.top_image = data;
     lister.top_size = data ? size : 0;
-}
-
-int32_t image_room(const uint8_t* data) {
-    const uint8_t* end = nullptr;
-    if (within(data, lister.image_base, lister.image_end))
-        end = lister.image_end;
-    else if (within(data, lister.top_image, lister.top_image + lister.top_size))
-        end = lister.top_image + lister.top_size;
-    else if (within(data, hold_data(), hold_end()))
-        end = hold_end();
-    for (int i = lookup_state.fetch_count - 1; i >= 0 && !end; i--) {
-        const RefFetch& f = lookup_state.fetches[i];
-        if (within(data, f.data, f.end)) end = f.end;
-    }
-    if (end) return int32_t(end - data);
-    return uint16_t(get_be16(data + 2));
 }
 
 int16_t layout_variant(const uint8_t* data) {

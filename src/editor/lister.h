@@ -54,10 +54,5 @@ int16_t list_obj(int16_t* level, int16_t device_id, uint8_t* data, const int16_t
                  const param_rec* table, int16_t source, int16_t h, list_context* ctx,
                  const uint8_t* device_info, chain_link* memory_root);
 
-// The bytes that can be read from data on: to the end of the image that
-// holds it (the listing's, the top object, the hold_buffer, a lookup's
-// fetch), else as far
-// as the object's own length word says.
-int32_t image_room(const uint8_t* data);
 // The layout variant the tables know the object by.
 int16_t layout_variant(const uint8_t* data);

@@ -6,6 +6,7 @@
 
 #include "device/objread.h"
 #include "device/xfer.h"
+#include "editor/image.h"
 #include "objects/objstore.h"
 #include "pc/console.h"
 #include "shell/chain.h"
@@ -83,19 +84,8 @@ bool record_size(const uint8_t* record, int32_t room, int16_t* size) {
     }
 }
 
-// Where the image that data starts lies ends: a fetched object's end is
-// known, any other image ends at its own length word.
-const uint8_t* image_end(const uint8_t* data) {
-    const LookupState& s = lookup_state;
-    for (int i = s.fetch_count - 1; i >= 0; i--) {
-        if (s.fetches[i].data == data) return s.fetches[i].end;
-    }
-    return data + uint16_t(get_be16(data + length_at));
-}
-
-const uint8_t* object_end(const uint8_t* data, int32_t room) {
-    int32_t len = uint16_t(get_be16(data + length_at));
-    return data + (len < room ? len : room);
+const uint8_t* object_end(const uint8_t* data, int32_t held) {
+    return data + image_size(data, held);
 }
 
 uint8_t* keep_fetch(mem_obj* buffer, uint8_t* data, const uint8_t* end) {
@@ -123,8 +113,8 @@ uint8_t* stop(int16_t* level, const char* what, int16_t type, int16_t id) {
 uint8_t* find_subrecord(int16_t* level, int16_t type, int16_t id, const param_rec* table,
                         uint8_t* data) {
     open_lookup(level, table);
-    const uint8_t* end = image_end(data);
-    int32_t room = int32_t(end - data);
+    int32_t room = image_room(data);
+    const uint8_t* end = data + room;
     if (room > subrecord_walk_limit) room = subrecord_walk_limit;
     int32_t offset = 0;
     while (offset < room) {
@@ -161,7 +151,7 @@ uint8_t* from_instrument(int16_t* level, int16_t type, int16_t id, int16_t devic
     }
     close_lookup(level);
     uint8_t* data = mem_obj_data(b);
-    return keep_fetch(b, data, object_end(data, ref_object_buffer_size - mem_obj_head));
+    return keep_fetch(b, data, object_end(data, obj_len(&b->dir)));
 }
 
 uint8_t* from_memory(int16_t* level, int16_t type, int16_t id, const param_rec* table,

@@ -524,4 +524,103 @@ TEST_F(ListerTest, TheFrontEndsImageBoundsTheTopObject) {
     EXPECT_FALSE(shown("0009 Setup Ver")) << "its byte is past the image";
 }
 
+// An image whose record holds fewer bytes than its length word says, as a
+// cut file brings it: the held bytes lie in a larger block whose rest is a
+// fence, and every field of every layout, listed whole and stored into at
+// every channel and entry, leaves the fence as it was.
+class HeldBytesTest : public FieldModeTest {
+  protected:
+    static constexpr uint8_t fence = 0xA5;
+    // The block: the image's first `held` bytes, its length word kept, the
+    // fence behind them.
+    Bytes block(const Bytes& image, size_t held) {
+        Bytes b(image.size() + 64, fence);
+        std::memcpy(b.data(), image.data(), held);
+        return b;
+    }
+    // The image printed whole, then every field stored into at channels and
+    // entries 0 to 15, the edit's window closed again.
+    void print_and_store(uint8_t* target) {
+        frame_record().answers.clear();
+        answer("Print Program Names", 'n');
+        print_into();
+        list_ctx.edit_mode = 0;
+        list_ctx.value = no_value;
+        list(target);
+        printed();
+        list_ctx.print_depth = 0;
+        open_edit(target);
+        int16_t fields = list_ctx.field_count;
+        for (int16_t h = 1; h <= fields; h++)
+            for (int16_t k = 0; k < 16; k++)
+                for (int16_t v : {int16_t(5), int16_t(66)}) {
+                    list_ctx.channel = k;
+                    list_ctx.entry = k;
+                    store(target, h, v);
+                }
+        run_code([] {
+            win_off(1);
+            return 0;
+        });
+        level = 1;
+    }
+};
+
+// The offset of the first ENV record of a program image.
+size_t first_env(const Bytes& p) {
+    for (size_t at = 0; at + 4 <= p.size();) {
+        uint8_t letter = p[at];
+        if (letter == 'T') return at;
+        auto named = [&](size_t name_at) {
+            size_t len = strnlen(reinterpret_cast<const char*>(p.data() + at + name_at), 32);
+            return name_at + len + 1 + ((len + 1) & 1);
+        };
+        size_t n = letter == 'P' ? named(16) : letter == 'Q' ? named(32) : letter == 'U' ? 16 : 8;
+        at += n;
+    }
+    return 0;
+}
+
+TEST_F(HeldBytesTest, NoFieldReachesPastTheBytesHeld) {
+    Bytes program = bank(80, 10);
+    size_t env = first_env(program);
+    ASSERT_GT(env, 0u);
+    struct Case {
+        const char* what;
+        Bytes image;
+        size_t held;
+        size_t target; // the record edited, from the image's start
+    } cases[] = {
+        {"bins: a bin map of 90 bytes holding 40", bank(95, 1), 40, 0},
+        {"pairs: an ENV record cut after its first pair", program, env + 8, env},
+        {"16-channel arrays cut after channel 3", bank(66, 16), 52, 0},
+        {"a byte list holding 4 of 21 entries", program_list(94, 2, 20, {10, 11}), 30, 0},
+        {"a program cut in its name", program, 20, 0},
+        {"sub-records: a program cut in its first layer", program, 60, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(c.image.size(), c.held) << c.what;
+        Bytes b = block(c.image, c.held);
+        const Bytes before = b;
+        list_top_image(b.data(), int32_t(c.held));
+        print_and_store(b.data() + c.target);
+        list_top_image(nullptr, 0);
+        EXPECT_TRUE(std::equal(b.begin() + long(c.held), b.end(), before.begin() + long(c.held)))
+            << c.what;
+    }
+}
+
+TEST_F(HeldBytesTest, BinsPastTheBytesHeldShowNothing) {
+    // Bank A's bins lie in the 40 bytes held; banks B and C do not.
+    Bytes b = block(bank(95, 1), 40);
+    list_top_image(b.data(), 40);
+    print_into();
+    list_ctx.edit_mode = 0;
+    EXPECT_EQ(list(b.data()), 0);
+    std::string s = printed();
+    list_top_image(nullptr, 0);
+    EXPECT_NE(s.find("B0 "), std::string::npos) << s;
+    EXPECT_EQ(count_of(s, "B0 "), 1u) << "one bank of bins only\n" << s;
+}
+
 } // namespace

@@ -276,7 +276,11 @@ bool handle_object(EditRun& R, obj_dir* selected) {
 int16_t end_run(EditRun& R) {
     get_one_data(nullptr, 0);
     if (R.printing) {
-        if (pc::dos_fclose(list_ctx.print_file) != 0) print_failed();
+        // Output already said to have failed leaves no file it made behind.
+        if (pc::dos_fflush(list_ctx.print_file) != 0)
+            pc::dos_fclose_failed(list_ctx.print_file);
+        else if (pc::dos_fclose(list_ctx.print_file) != 0)
+            print_failed();
     }
     // The shared record keeps no stream that is closed.
     list_ctx.print_file = nullptr;

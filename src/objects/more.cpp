@@ -147,8 +147,12 @@ void print_list(MoreRun& m) {
     }
     // A printer takes its job, and a file its last bytes, when it is closed.
     clear_error();
-    int closed = pc::dos_fclose(f);
-    if (print_error() == -2 || closed != 0) failed = true;
+    if (failed) {
+        pc::dos_fclose_failed(f);
+    } else {
+        int closed = pc::dos_fclose(f);
+        if (print_error() == -2 || closed != 0) failed = true;
+    }
     if (failed) {
         pc::con_printf("Output Error - Check %s!", path);
         return finish(m, out_stopped, "\r\nAction Aborted!");

@@ -1,6 +1,7 @@
 // Open files and devices of the PC. Writes go straight to the host so that a
 // full disk shows as a short write at once, as on DOS; reads are buffered.
 // Text mode writes CR LF for LF and reads without CR, stopping at ^Z.
+#include "pc/console.h"
 #include "pc/files_internal.h"
 #include "pc/pc.h"
 #include "pc/printer.h"
@@ -33,6 +34,7 @@ struct DosFile {
     int device = dev_none;
     PrinterTarget printer;
     std::string job;
+    bool created = false; // this open made the file
     // a file rewritten whole under a temporary name
     bool replace = false;
     bool failed = false;
@@ -109,18 +111,7 @@ static OpenMode parse_mode(const char* mode) {
     return m;
 }
 
-static DosFile* open_printer(const Resolved& r, bool text) {
-    DosFile* f = new DosFile;
-    f->name = r;
-    f->printer = printer_target(r.device);
-    f->device = f->printer.code;
-    f->text = text;
-    f->can_write = true;
-    if (int err = injected(r, FileOp::open_write)) {
-        fail_io(f, err, FileOp::open_write);
-        delete f;
-        return nullptr;
-    }
+static DosFile* open_printer(DosFile* f) {
     if (!f->printer.pipe) {
         f->fd = open(f->printer.target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
         if (f->fd < 0) {
@@ -130,6 +121,30 @@ static DosFile* open_printer(const Resolved& r, bool text) {
             return nullptr;
         }
     }
+    return track(f);
+}
+
+// PRN, LPT1 and LPT2 go where pc.cfg maps them; CON and NUL need no host
+// file; a serial port never answers as a DOS device, so it is not ready.
+static DosFile* open_device(const Resolved& r, bool text) {
+    DosFile* f = new DosFile;
+    f->name = r;
+    f->device = r.device;
+    if (is_printer(r.device)) {
+        f->printer = printer_target(r.device);
+        f->device = f->printer.code;
+    }
+    f->text = text;
+    f->can_write = true;
+    int err = injected(r, FileOp::open_write);
+    if (!err && (r.device == dev_com1 || r.device == dev_com2)) err = ENXIO;
+    if (err) {
+        fail_io(f, err, FileOp::open_write);
+        delete f;
+        return nullptr;
+    }
+    if (is_printer(r.device)) return open_printer(f);
+    f->can_read = true;
     return track(f);
 }
 
@@ -154,6 +169,7 @@ static DosFile* open_host(const Resolved& r, const OpenMode& m) {
     DosFile* f = new DosFile;
     f->fd = fd;
     f->name = r;
+    f->created = !r.exists;
     f->text = m.text;
     f->can_read = m.read;
     f->can_write = m.write;
@@ -167,7 +183,7 @@ DosFile* dos_fopen(const char* name, const char* mode) {
         errno = m.ok ? r.err : EINVAL;
         return nullptr;
     }
-    if (r.device) return open_printer(r, m.text);
+    if (r.device) return open_device(r, m.text);
     if (!r.exists && !(m.flags & O_CREAT)) {
         errno = ENOENT;
         return nullptr;
@@ -183,7 +199,7 @@ DosFile* dos_fcreate_replace(const char* name, bool text) {
         errno = r.err;
         return nullptr;
     }
-    if (r.device) return open_printer(r, text);
+    if (r.device) return open_device(r, text);
     if (r.is_dir) {
         errno = EACCES;
         return nullptr;
@@ -231,6 +247,7 @@ static void drop_read_buffer(DosFile* f) {
 }
 
 static bool fill(DosFile* f) {
+    if (f->device == dev_con || f->device == dev_nul) f->eof = true; // nothing to read
     if (f->fd < 0 || !f->can_read) return false;
     if (int err = injected(f->name, FileOp::read)) {
         fail_io(f, err, FileOp::read);
@@ -284,6 +301,12 @@ static size_t put_raw(DosFile* f, const uint8_t* p, size_t n) {
         }
         fail_io(f, err, FileOp::write);
         return 0;
+    }
+    if (f->device == dev_nul) return n;
+    if (f->device == dev_con) {
+        for (size_t i = 0; i < n; i++)
+            con_putch(p[i]);
+        return n;
     }
     if (f->device && f->printer.pipe) {
         f->job.append((const char*)p, n);
@@ -513,6 +536,15 @@ int dos_fclose(DosFile* f) {
     }
     untrack(f);
     return ok ? 0 : EOF;
+}
+
+void dos_fclose_failed(DosFile* f) {
+    if (!f) return;
+    if (f->replace) return dos_fdiscard(f);
+    bool remove_it = f->created && !f->device;
+    std::string host = f->name.host;
+    dos_fclose(f);
+    if (remove_it) unlink(host.c_str());
 }
 
 // A program that exits with files open has them closed, as DOS does, so a

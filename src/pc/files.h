@@ -24,6 +24,9 @@ void dos_fdiscard(DosFile* f);
 // Writes out what is buffered: 0, or EOF when it could not all be written.
 int dos_fflush(DosFile* f);
 int dos_fclose(DosFile* f); // 0 or EOF
+// Closes a file whose output failed (a full disk): a file that this open
+// created is removed again, so a failed print leaves no empty file behind.
+void dos_fclose_failed(DosFile* f);
 size_t dos_fread(void* buf, size_t size, size_t n, DosFile* f);
 size_t dos_fwrite(const void* buf, size_t size, size_t n, DosFile* f);
 char* dos_fgets(char* buf, int n, DosFile* f);

@@ -17,11 +17,20 @@ constexpr int crit_write_fault = 0x0A;
 constexpr int crit_read_fault = 0x0B;
 constexpr int crit_general = 0x0C;
 
-// Device codes of the printers (the hook's drive_or_device for a device).
+// Device codes (the hook's drive_or_device for a device). DOS's character
+// devices answer to their names with any extension, in every folder.
 constexpr int dev_none = 0;
 constexpr int dev_lpt1 = 1;
 constexpr int dev_lpt2 = 2;
 constexpr int dev_prn = 3; // resolved to dev_lpt1 or dev_lpt2 when opened
+constexpr int dev_con = 4; // the console: written to the screen, read as empty
+constexpr int dev_nul = 5; // takes everything, gives nothing
+constexpr int dev_com1 = 6; // AUX is COM1; no serial port answers as a DOS device
+constexpr int dev_com2 = 7;
+
+inline bool is_printer(int device) {
+    return device == dev_lpt1 || device == dev_lpt2 || device == dev_prn;
+}
 
 enum class FileOp { open_read, open_write, read, write, close, remove, rename };
 
@@ -35,7 +44,7 @@ struct NameComp {
 // A DOS name resolved on the host.
 struct Resolved {
     int err = 0;           // errno when it cannot be resolved
-    int device = dev_none; // a printer device
+    int device = dev_none; // a DOS device
     std::string dos;       // full DOS name, e.g. C:\DIR\FILE.TXT
     std::string key;       // its last component's key
     std::string host;      // host path (the name to create when absent)
@@ -76,8 +85,10 @@ void critical(int device, int err, FileOp op);
 int injected(const Resolved& r, FileOp op);
 int injected_name(const std::string& dos, const std::string& key, FileOp op);
 
+// DOS devices by name (PRN, LPT1:, NUL.TXT...): a device code or dev_none.
+int device_code(const std::string& key);
+
 // Printers.
-int printer_code(const std::string& key);
 struct PrinterTarget {
     int code = dev_lpt1;
     bool pipe = false;

@@ -147,26 +147,31 @@ bool split_dos_path(const char* name, std::vector<NameComp>* comps, int* err) {
     return true;
 }
 
-int printer_code(const std::string& key) {
+int device_code(const std::string& key) {
     std::string k = key;
     if (!k.empty() && k.back() == ':') k.pop_back();
-    if (k == "PRN") return dev_prn;
-    if (k == "LPT1") return dev_lpt1;
-    if (k == "LPT2") return dev_lpt2;
+    k = k.substr(0, k.find('.'));
+    static const struct {
+        const char* name;
+        int code;
+    } devices[] = {{"PRN", dev_prn}, {"LPT1", dev_lpt1}, {"LPT2", dev_lpt2}, {"CON", dev_con},
+                   {"NUL", dev_nul}, {"AUX", dev_com1},  {"COM1", dev_com1}, {"COM2", dev_com2}};
+    for (const auto& d : devices)
+        if (k == d.name) return d.code;
     return dev_none;
 }
 
 Resolved resolve(const char* name) {
     Resolved r;
-    // A device name stands for the device in every folder.
+    // A device name stands for the device in every folder, whatever its extension.
     if (name) {
         std::string s = name;
         size_t cut = s.find_last_of("\\/");
         std::string last = upper(cut == std::string::npos ? s : s.substr(cut + 1));
         if (cut == std::string::npos && last.size() > 2 && last[1] == ':') last = last.substr(2);
-        if (int code = printer_code(last)) {
+        if (int code = device_code(last)) {
             r.device = code;
-            r.key = last.back() == ':' ? last.substr(0, last.size() - 1) : last;
+            r.key = last.substr(0, last.find_first_of(".:"));
             r.dos = r.key;
             r.exists = true;
             return r;

@@ -79,12 +79,22 @@ void copy_bounded(char* to, const char* from, size_t size) {
     join(to, size, from, "");
 }
 
-// Length of the directory part of a name: up to its last '\', or its ':'.
+// Length of the directory part of a name: up to its last '\' or '/' (the PC
+// takes either as the folder separator), or its ':'.
 size_t dir_part(const char* s) {
     const char* slash = std::strrchr(s, '\\');
+    const char* forward = std::strrchr(s, '/');
+    if (forward != nullptr && (slash == nullptr || forward > slash)) slash = forward;
     if (slash != nullptr) return static_cast<size_t>(slash - s) + 1;
     const char* colon = std::strchr(s, ':');
     return colon != nullptr ? static_cast<size_t>(colon - s) + 1 : 0;
+}
+
+// A name beyond 8.3: more than 8 characters before its '.', or more than 3 after.
+bool beyond_8_3(const char* name) {
+    const char* dot = std::strchr(name, '.');
+    size_t base = dot != nullptr ? static_cast<size_t>(dot - name) : std::strlen(name);
+    return base > 8 || (dot != nullptr && std::strlen(dot + 1) > 3);
 }
 
 void derive(const char* pattern) {
@@ -109,9 +119,7 @@ void derive(const char* pattern) {
 void split() {
     size_t d = dir_part(dlg.filespec);
     const char* name = dlg.filespec + d;
-    size_t len = std::strlen(name);
-    const char* dot = std::strchr(name, '.');
-    if (len > 8 && (dot == nullptr || std::strlen(dot + 1) > 3)) dlg.filespec[d + --len] = '\0';
+    if (beyond_8_3(name)) dlg.filespec[std::strlen(dlg.filespec) - 1] = '\0';
     std::snprintf(dlg.path, sizeof dlg.path, "%.*s", static_cast<int>(d), dlg.filespec);
     copy_bounded(dlg.criteria, name, sizeof dlg.criteria);
     dlg.first_visible = 1;
@@ -275,13 +283,17 @@ int16_t choose(const char* pattern, char* full, size_t size) {
         enter_list();
         return still_open;
     }
+    // A name with nothing before its extension is no name: the dialog asks on.
     // The default extension goes on a name without one, whatever the path holds.
     const char* name = dlg.filespec + dir_part(dlg.filespec);
+    if (name[0] == '\0' || name[0] == '.') return still_open;
     if (std::strchr(name, '.') == nullptr)
         std::snprintf(full, size, "%s.%.3s", dlg.filespec, pattern + 1);
     else
         copy_bounded(full, dlg.filespec, size);
     if (std::strlen(full) > result_max) return too_long();
+    for (char* p = full; *p != '\0'; p++)
+        if (*p == '/') *p = '\\';
     return static_cast<int16_t>(std::strlen(full));
 }
 

@@ -102,7 +102,10 @@ static void dest_dump(const uint8_t* data, int32_t last, const char* error_fmt) 
         pc::con_puts("\a \r\nAborted\r\n");
         sink_put(&s, "\nAborted\n");
     }
-    if (pc::dos_fclose(f) != 0) s.write_failed = true;
+    if (s.write_failed)
+        pc::dos_fclose_failed(f);
+    else if (pc::dos_fclose(f) != 0)
+        s.write_failed = true;
     if (s.write_failed) {
         pc::con_printf(error_fmt, dest);
         cdelay(1000);

@@ -6,6 +6,7 @@
 #include "editor/list_fixture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "pc/headless.h"
@@ -178,6 +179,18 @@ TEST_F(FrontEndTest, ADestinationThatDoesNotOpen) {
     // No such folder: the name cannot be opened for writing.
     EXPECT_EQ(front("PMTFNOSUCH\\OUT.TXT\r "), -333);
     EXPECT_TRUE(shown("'NOSUCH\\OUT.TXT' not opened"));
+}
+
+// A print that a full disk stopped says so and leaves no file of its own making.
+TEST_F(FrontEndTest, AFullDiskLeavesNoFileBehind) {
+    cache_set();
+    info[6] = 5;
+    memory_bank();
+    answer(" Print Program Names [N/Y] ? ", 'n');
+    pc::inject_file_error("OUT.TXT", ENOSPC, 10000);
+    front("PMTFOUT.TXT\r" + std::string(30, ' '));
+    EXPECT_TRUE(shown("OUT OF DISC SPACE!"));
+    EXPECT_FALSE(hpc.file_exists("OUT.TXT"));
 }
 
 // ---- the walk

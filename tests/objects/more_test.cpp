@@ -412,6 +412,9 @@ TEST_F(MoreTest, PrintedListFailures) {
         EXPECT_TRUE(shown(c.message));
         EXPECT_TRUE(shown(c.then));
         EXPECT_EQ(pc.read_file("OLD.TXT"), "old");
+        if (c.err == ENOSPC) {
+            EXPECT_FALSE(pc.file_exists(c.file)) << "the failed print left it";
+        }
         dechain_oms(mem);
         mem = nullptr;
     }

@@ -311,6 +311,39 @@ TEST_F(FilesTest, PrintersMappedToFilesAreAppendedTo) {
     EXPECT_TRUE(pc::dos_exists("PRN"));
 }
 
+// DOS's device names, with any extension and in any folder, are the devices,
+// never files on the disk.
+TEST_F(FilesTest, DeviceNamesAreDevicesNotFiles) {
+    pc::cfg_set("lpt1", "out.prn");
+    pc::dos_chdir("C:\\");
+    struct Case {
+        const char* name;
+        int close; // put_text's result: -99 when it does not open
+        bool not_ready;
+    } cases[] = {
+        {"NUL", 0, false},      {"nul.txt", 0, false}, {"C:\\SUB\\NUL.TAV", 0, false},
+        {"CON", 0, false},      {"con.tav", 0, false}, {"PRN.TXT", 0, false},
+        {"lpt1.lst", 0, false}, {"AUX", -99, true},    {"COM1.DAT", -99, true},
+        {"com2", -99, true},
+    };
+    for (const Case& c : cases) {
+        crit_calls.clear();
+        EXPECT_EQ(put_text(c.name, "w", "x\n"), c.close) << c.name;
+        EXPECT_EQ(crit_calls.size(), c.not_ready ? 1u : 0u) << c.name;
+        if (c.not_ready && !crit_calls.empty()) {
+            EXPECT_EQ(crit_calls[0].kind, pc::CritKind::device) << c.name;
+        }
+        EXPECT_TRUE(pc::dos_exists(c.name)) << c.name;
+        EXPECT_EQ(pc::dos_remove(c.name), -1) << c.name;
+    }
+    EXPECT_EQ(read_dos("NUL", "r"), "");
+    EXPECT_EQ(read_dos("CON.TXT", "rb"), "");
+    EXPECT_EQ(pc_.read_file("out.prn"), "x\r\nx\r\n");
+    EXPECT_EQ(pc_.screen().find("x"), 0u) << "CON writes on the screen";
+    for (const auto& e : std::filesystem::directory_iterator(pc_.dir()))
+        EXPECT_EQ(e.path().filename(), "out.prn") << "no file made for a device";
+}
+
 TEST_F(FilesTest, DefaultLpt1WithoutSpoolerIsAFile) {
     EXPECT_EQ(put_text("LPT1", "w", "x\n"), 0);
     // The headless PC never hands jobs to a real spooler.
@@ -355,6 +388,21 @@ TEST_F(FilesTest, FullDeviceIsAShortWriteWithoutCriticalError) {
     EXPECT_EQ(pc::dos_fwrite(buf, 1, 10, g), 10u);
     pc::dos_fclose(g);
     EXPECT_TRUE(crit_calls.empty());
+}
+
+// Closing after a failed write removes a file that the open created, and
+// only such a file.
+TEST_F(FilesTest, FailedOutputRemovesWhatItsOpenCreated) {
+    pc_.write_file("OLD.TXT", "old");
+    for (const char* name : {"NEW.TXT", "OLD.TXT"}) {
+        pc::DosFile* f = pc::dos_fopen(name, "a");
+        ASSERT_NE(f, nullptr);
+        pc::inject_file_error(name, ENOSPC, 1);
+        EXPECT_EQ(pc::dos_fputs("x", f), EOF);
+        pc::dos_fclose_failed(f);
+    }
+    EXPECT_FALSE(pc_.file_exists("NEW.TXT"));
+    EXPECT_EQ(pc_.read_file("OLD.TXT"), "old");
 }
 
 TEST_F(FilesTest, InputOutputErrorsReachTheCriticalErrorHook) {

@@ -228,4 +228,13 @@ TEST_F(HexDumpTest, AShortWriteIsReportedNotPassedAsComplete) {
     EXPECT_TRUE(pc_.screen_has("Output Error check FULL.TXT !"));
 }
 
+// A dump that a full disk stopped leaves no file of its own making behind.
+TEST_F(HexDumpTest, AFullDiskLeavesNoFileBehind) {
+    std::vector<uint8_t> d = bytes(25);
+    pc::inject_file_error("DUMP.TXT", ENOSPC, 100);
+    EXPECT_EQ(dest_dump(pc_, false, d, 24, "FDUMP.TXT\r"), harness::HeadlessPc::returned);
+    EXPECT_TRUE(pc_.screen_has("Output Error check DUMP.TXT !"));
+    EXPECT_FALSE(pc_.file_exists("DUMP.TXT"));
+}
+
 } // namespace

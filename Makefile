@@ -1,5 +1,7 @@
-# `make test` builds and runs every test; `make run` builds and starts TAVRO
-# on the simulated instrument in run/, a folder kept between runs.
+# `make test` builds and runs every test; `make run` builds every program the
+# run folder starts (TAVRO, BRISTAN, MADRIGO, QUELLON) and starts TAVRO on the
+# simulated instrument in run/, a folder kept between runs. JOBS limits the
+# build's parallel jobs (make run JOBS=2); it defaults to the number of cores.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?=
@@ -20,7 +22,7 @@ test: build
 # RUN is the run folder; it keeps tavro.par and the user's files between runs.
 RUN ?= run
 run: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target tavro madrigo quellon mkdata
+	cmake --build $(BUILD) -j $(JOBS) --target tavro bristan madrigo quellon mkdata
 	@scripts/run-folder.sh $(BUILD) $(RUN)
 	cd $(RUN) && exec $(abspath $(BUILD))/apps/tavro
 

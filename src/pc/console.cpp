@@ -26,6 +26,10 @@ struct ConsoleState {
     bool dirty = true;
     int bells = 0;
     int bells_unsounded = 0;
+    // The screen as it stood before the last clear of the whole screen that
+    // found text on it: what a program said before it cleared up to end.
+    Cell cleared[screen_rows][screen_cols];
+    bool have_cleared = false;
 };
 
 ConsoleState fresh_console() {
@@ -88,6 +92,21 @@ bool rect_on_screen(int left, int top, int right, int bottom) {
            left <= right && top <= bottom;
 }
 
+bool screen_blank(const Cell (*cells)[screen_cols]) {
+    for (int y = 0; y < screen_rows; y++)
+        for (int x = 0; x < screen_cols; x++)
+            if (cells[y][x].ch != ' ' && cells[y][x].ch != 0) return false;
+    return true;
+}
+
+void keep_cleared_screen() {
+    bool whole =
+        con.left == 1 && con.top == 1 && con.right == screen_cols && con.bottom == screen_rows;
+    if (!whole || screen_blank(con.cells)) return;
+    std::memcpy(con.cleared, con.cells, sizeof con.cleared);
+    con.have_cleared = true;
+}
+
 } // namespace
 
 void console_reset() {
@@ -96,6 +115,11 @@ void console_reset() {
 
 const Cell* console_cells() {
     return &con.cells[0][0];
+}
+
+const Cell* console_last_words(bool failed) {
+    if (!screen_blank(con.cells)) return &con.cells[0][0];
+    return failed && con.have_cleared ? &con.cleared[0][0] : nullptr;
 }
 
 bool console_take_dirty() {
@@ -204,6 +228,7 @@ int con_printf(const char* fmt, ...) {
 }
 
 void con_clrscr() {
+    keep_cleared_screen();
     for (int y = 1; y <= win_height(); y++)
         blank_row(y, 1);
     con.x = 1;

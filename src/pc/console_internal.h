@@ -7,6 +7,10 @@ namespace pc {
 
 void console_reset();
 const Cell* console_cells(); // screen_rows x screen_cols, row by row
+// The screen a program that ends leaves behind: the screen itself when it
+// holds text; else, for a program that failed, the screen as it stood before
+// its last clear of the whole screen; else null.
+const Cell* console_last_words(bool failed);
 bool console_take_dirty();   // true once after every change of the cells or cursor
 bool console_dirty();
 bool console_cursor_shown();

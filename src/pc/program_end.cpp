@@ -12,7 +12,7 @@ namespace pc {
 
 void dos_exit(int status) {
     if (is_headless()) throw ProgramEnd{status};
-    term_close();
+    term_close_at_end(status);
     std::fflush(nullptr);
     std::exit(status);
 }
@@ -24,7 +24,7 @@ void dos_abort() {
         con_puts("Abnormal program termination\r\n");
         throw ProgramEnd{3};
     }
-    term_close();
+    term_close_at_end(3);
     std::fputs("Abnormal program termination\n", stderr);
     std::fflush(stderr);
     std::_Exit(3);

@@ -3,6 +3,7 @@
 #include "pc/files_internal.h"
 #include "pc/pc.h"
 #include "pc/process.h"
+#include "pc/terminal.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -50,6 +51,7 @@ static pid_t start_child(const std::string& path, const std::vector<std::string>
     if (pid == 0) {
         close(fds[0]);
         if (!dir.empty()) (void)!chdir(dir.c_str());
+        setenv(child_mark, "1", 1);
         execv(path.c_str(), argv.data());
         int err = errno;
         (void)!write(fds[1], &err, sizeof err);

@@ -61,6 +61,7 @@ struct TermState {
     int mode_drawn = -1;
     int cursor_drawn = -1;
     uint64_t last_refresh = 0;
+    bool too_small = false; // shrunk below 80x25: the notice stands in for the screen
 };
 
 TermState term;
@@ -345,6 +346,89 @@ void close_at_exit() {
     term_close();
 }
 
+bool has_cap(const char* name) {
+    const char* s = tigetstr(const_cast<char*>(name));
+    return s && s != reinterpret_cast<const char*>(-1) && *s;
+}
+
+std::string size_notice() {
+    char msg[160];
+    std::snprintf(msg, sizeof msg,
+                  "This program needs a terminal of at least 80 columns and 25 rows; "
+                  "this one has %d columns and %d rows.",
+                  COLS, LINES);
+    return msg;
+}
+
+// While the terminal is too small the notice is shown in place of the screen;
+// once it is large enough again the whole screen is drawn anew.
+bool show_if_too_small() {
+    bool small = LINES < screen_rows || COLS < screen_cols;
+    if (small && (!term.too_small || term.redraw_all)) {
+        attrset(A_NORMAL);
+        erase();
+        mvaddstr(0, 0, size_notice().c_str());
+        refresh();
+    }
+    term.too_small = small;
+    if (small) term.redraw_all = true;
+    return small;
+}
+
+void put_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool blank(Cell c) {
+    return c.ch == ' ' || c.ch == 0;
+}
+
+// The text of the screen a program left, as lines for the normal screen:
+// trailing blanks and blank rows at the end left out.
+std::string screen_lines(const Cell* cells) {
+    int rows = screen_rows;
+    auto row_end = [&](int y) {
+        int end = screen_cols;
+        while (end > 0 && blank(cells[y * screen_cols + end - 1]))
+            --end;
+        return end;
+    };
+    while (rows > 0 && row_end(rows - 1) == 0)
+        --rows;
+    std::string out;
+    for (int y = 0; y < rows; y++) {
+        int end = row_end(y);
+        for (int x = 0; x < end; x++) {
+            Cell c = cells[y * screen_cols + x];
+            put_utf8(out, blank(c) ? U' ' : cp437_glyphs[c.ch]);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+// On DOS the screen stayed as the program left it. A terminal with an
+// alternate screen takes the program's screen away when it is restored, so
+// its text is written again on the normal screen; a terminal without one (the
+// Linux console) keeps it anyway. A child of our own PC leaves nothing: its
+// parent draws its screen again at once.
+void leave_last_words(int status) {
+    if (!has_cap("rmcup") || std::getenv(child_mark)) return;
+    const Cell* cells = console_last_words(status != 0);
+    if (!cells) return;
+    std::string text = screen_lines(cells);
+    write_out(text.data(), text.size());
+}
+
 } // namespace
 
 bool term_open(std::string* why) {
@@ -364,16 +448,18 @@ bool term_open(std::string* why) {
         return false;
     }
     set_term(term.screen);
-    if (LINES < screen_rows || COLS < screen_cols) {
-        char msg[160];
-        std::snprintf(msg, sizeof msg,
-                      "This program needs a terminal of at least 80 columns and 25 rows; "
-                      "this one has %d columns and %d rows.",
-                      COLS, LINES);
+    const char* t = std::getenv("TERM");
+    std::string refusal;
+    if (!has_cap("cup"))
+        refusal = std::string("Cannot use the terminal type ") + (t ? t : "(unset)") +
+                  ": it cannot move the cursor.";
+    else if (LINES < screen_rows || COLS < screen_cols)
+        refusal = size_notice();
+    if (!refusal.empty()) {
         endwin();
         delscreen(term.screen);
         term.screen = nullptr;
-        *why = msg;
+        *why = refusal;
         return false;
     }
     raw();
@@ -385,7 +471,6 @@ bool term_open(std::string* why) {
     // cells draws again, so what was left out would stay missing.
     typeahead(-1);
     init_colours();
-    const char* t = std::getenv("TERM");
     term.linux_console = t && std::strncmp(t, "linux", 5) == 0;
     uint8_t state;
     term.console_shift = read_console_shift(&state);
@@ -401,6 +486,13 @@ bool term_open(std::string* why) {
     handed_over = 0;
     term_refresh();
     return true;
+}
+
+void term_close_at_end(int status) {
+    if (!term.open) return;
+    bool drawn = !term.suspended;
+    term_close();
+    if (drawn) leave_last_words(status);
 }
 
 void term_close() {
@@ -439,6 +531,10 @@ void term_discard_input() {
 void term_refresh() {
     if (!term_active()) return;
     take_resize();
+    if (show_if_too_small()) {
+        term.last_refresh = now_us();
+        return;
+    }
     bool dirty = console_take_dirty();
     if (dirty || term.redraw_all) {
         draw_screen();

@@ -7,6 +7,11 @@ namespace pc {
 
 bool term_open(std::string* why); // false with the reason when the terminal will not do
 void term_close();                // restores the terminal; safe to call twice
+// The end of the program: the terminal restored, then what the program's
+// screen said written to the normal screen (see leave_last_words).
+void term_close_at_end(int status);
+// Set in the environment of a child program, which then leaves no last words.
+constexpr const char* child_mark = "TAVRO_PC_CHILD";
 bool term_active();
 int term_fd();             // the fd whose input ends an idle wait, or -1
 void term_pump();          // reads what was typed into the BIOS queue

@@ -34,3 +34,12 @@ fail() {
     tm capture-pane -p -t "$session"
     exit 1
 }
+
+# A plain shell of its own in the session: folder, then columns and rows (80x25).
+start_shell() {
+    tm new-session -d -s "$session" -x "${2:-80}" -y "${3:-25}" -c "$1" \
+        "env -i PATH='$PATH' HOME='$1' TERM=screen LANG=C.UTF-8 PS1='sh$ ' \
+        bash --norc --noprofile -i"
+    wait_for 'sh\$' || fail "no shell prompt"
+}
+type_line() { tm send-keys -t "$session" -l "$1" && tm send-keys -t "$session" Enter; }

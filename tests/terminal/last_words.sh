@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# What a program says last stays readable in the terminal after it ends, as
+# the DOS screen stayed: QUELLON's result with a printer that is not there and
+# with one that is, and TAVRO's fatal end when its main screen file is missing.
+# Arguments: the build folder and the source folder.
+set -u
+build=$(cd "${1:?build folder}" && pwd)
+src=$(cd "${2:?source folder}" && pwd)
+
+bin="$build/apps/quellon"
+session=words
+source "$(dirname "$0")/tmux_common.bash"
+[ -x "$build/apps/tavro" ] || fail "$build/apps/tavro is not built"
+
+work=$(mktemp -d)
+trap 'tm kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+
+start_shell "$work"
+type_line "clear; echo BEFORE-MARK"
+wait_for "^BEFORE-MARK" || fail "the shell did not answer"
+
+# LPT1 on a device that is not there: the printer is not ready.
+echo "lpt1 = /dev/tavro-no-such-printer" >"$work/pc.cfg"
+type_line "'$bin' 3; echo EXIT=\$?"
+wait_for "^EXIT=0" || fail "QUELLON 3 did not end with status 0"
+wait_for "^Quellon: No action!" || fail "QUELLON's last words are gone"
+wait_for "^BEFORE-MARK" || fail "the shell's screen was not given back"
+
+# LPT1 on a file: the reset goes out and is reported.
+echo "lpt1 = $work/out.prn" >"$work/pc.cfg"
+type_line "clear; '$bin' 0; echo EXIT=\$?"
+wait_for "^EXIT=0" || fail "QUELLON 0 did not end with status 0"
+wait_for "^Printer Reset!" || fail "QUELLON's reset report is gone"
+[ "$(od -An -c "$work/out.prn" | tr -d ' \n')" = '033E' ] || fail "the printer did not get ESC E"
+
+# TAVRO without its main screen file: error_abort's words and the abort stay.
+rm -f "$work/pc.cfg"
+mkdir "$work/run"
+(cd "$src" && scripts/run-folder.sh "$build" "$work/run") >/dev/null 2>&1
+rm -f "$work/run/tavrom.scr"
+type_line "clear; cd run; '$build/apps/tavro'; echo EXIT=\$?"
+wait_for "Defaults Will Be Used" || fail "TAVRO did not start"
+tm send-keys -t words " "
+wait_for "PRESS ANY KEY TO CONTINUE" || fail "no banner"
+tm send-keys -t words " "
+wait_for "Program Will Be ABORTED" || fail "no fatal end"
+tm send-keys -t words " "
+wait_for "^EXIT=3" || fail "TAVRO did not end with status 3"
+wait_for "Error reading screen file" || fail "error_abort's message is gone"
+wait_for "Program Will Be ABORTED!! \[Any Key\]" || fail "the abort's notice is gone"
+wait_for "^Abnormal program termination" || fail "no abnormal termination"
+echo "PASS"

@@ -11,13 +11,12 @@ struct DosFile;
 
 // At most this many events; the three buffers are sized from it.
 constexpr uint32_t max_events = 16000;
-// Sort keys are tick x 100 + track + same-time offset, so a tick beyond this
-// cannot be told apart from the next one in 32 bits.
+// Sort keys are tick x 100 + track; songs stay within the ticks that such
+// keys held in 32 bits.
 constexpr uint32_t max_tick = 0xFFFFFFFFu / 100;
 constexpr uint32_t key_ticks = 100;
-// Track numbers plus same-time offsets stay below the next tick's keys.
+// Track numbers stay below the next tick's keys.
 constexpr uint32_t max_tracks = 99;
-constexpr uint32_t no_channel_time = 0xFFFFFFFFu;
 constexpr int name_field = 29; // input and output file names typed
 constexpr int song_name_max = 16;
 constexpr int midi_header_size = 14;
@@ -38,8 +37,6 @@ struct MadrigoState {
     uint8_t* event_data = nullptr;
     uint8_t* track_buffer = nullptr;
     uint32_t event_count = 0; // j, the entries filled
-    uint32_t channel_time[16] = {};
-    uint32_t channel_offset[16] = {};
     // Running status of the input, kept across events and tracks.
     uint8_t running_channel = 0;
     uint8_t running_type = 0;
@@ -62,7 +59,6 @@ int32_t read_event(pc::DosFile* f, uint8_t* event_data, uint16_t position, uint1
                    uint16_t* count, bool verbose);
 int compare_events(const event_entry* a, const event_entry* b);
 const char* meta_name(uint8_t type);
-void same_time(event_entry* e, int channel, uint32_t t, uint32_t k);
 // Reads the header and every track into the table, then sorts it; 0 on
 // success, -1 when the program is to end (the reason was shown).
 int16_t read_midi_file(const char* name);

@@ -1,6 +1,6 @@
 // Reading a Standard MIDI File into the event table: every event of every
-// track with an explicit status byte, keyed by tick, track and same-time
-// offset, then sorted into one time order.
+// track with an explicit status byte, keyed by tick and track, then sorted
+// into one time order.
 #include "madrigo/madrigo.h"
 
 #include <algorithm>
@@ -179,29 +179,8 @@ int compare_events(const event_entry* a, const event_entry* b) {
     return a->key > b->key ? 1 : 0;
 }
 
-void same_time(event_entry* e, int channel, uint32_t t, uint32_t k) {
-    uint32_t& time = madrigo.channel_time[channel];
-    uint32_t& offset = madrigo.channel_offset[channel];
-    if (time == t) {
-        if (offset + k < max_tracks) {
-            offset++;
-            if (offset + k == max_tracks - 1) {
-                pc::con_puts("\n\r\aCaution, some channel events occuring at the same");
-                pc::con_puts("\n\rtime may end up out of sequence -Any key to continue");
-                wait_key();
-            }
-        }
-    } else if (time == no_channel_time) {
-        time = t;
-        offset = 0;
-    } else if (time < t) {
-        offset = time + offset >= t ? time + offset - t + 1 : 0;
-        time = t;
-    }
-    e->key += offset;
-}
-
-// Same-tick events must keep their file order, so the merge is stable.
+// Keys are tick x 100 + track; events of one track at one tick share their
+// key and keep the order of the file because the merge is stable.
 void sort_events() {
     std::stable_sort(
         madrigo.event_table, madrigo.event_table + madrigo.event_count,
@@ -312,8 +291,6 @@ static TrackResult read_track_events(pc::DosFile* in, uint32_t k, uint32_t lengt
         }
         bytes += uint32_t(used);
         e->length = count;
-        uint8_t status = m.event_data[*p];
-        if (status < 0xF0) same_time(e, status & 0x0F, t, k);
         m.event_count++;
         if (m.event_count > m.capacity - 1) return {3, -3};
         *p += count;
@@ -351,10 +328,6 @@ static int16_t read_tracks(pc::DosFile* in) {
     uint32_t p = 0;
     m.event_count = 0;
     for (uint32_t k = 1; k <= tracks; k++) {
-        for (int c = 0; c < 16; c++) {
-            m.channel_time[c] = no_channel_time;
-            m.channel_offset[c] = 0;
-        }
         uint8_t chunk[track_header_size];
         if (pc::dos_fread(chunk, 1, sizeof chunk, in) != sizeof chunk ||
             std::memcmp(chunk, "MTrk", 4) != 0) {

@@ -131,6 +131,32 @@ def random_format1(seed):
     return f
 
 
+def carried_pairs():
+    """A later track's note at the tick of an earlier track's note-off, after
+    a controller pair on every tick of the earlier track."""
+    f = MidiFile(type=1, ticks_per_beat=480)
+    ev = [(0, Message('note_on', channel=0, note=60, velocity=100))]
+    for t in range(1, 41):
+        ev.append((t, Message('control_change', channel=0, control=1, value=t)))
+        ev.append((t, Message('control_change', channel=0, control=11, value=t)))
+    ev.append((41, Message('note_off', channel=0, note=60)))
+    f.tracks.append(track_of(ev))
+    f.tracks.append(track_of([(41, Message('note_on', channel=0, note=60, velocity=90))]))
+    return f
+
+
+def bends_and_controllers():
+    """One pitch bend and two controllers every 2 ticks in one track."""
+    ev = []
+    for i in range(300):
+        ev.append((2 * i, Message('pitchwheel', channel=0, pitch=i * 20 - 3000)))
+        ev.append((2 * i, Message('control_change', channel=0, control=1, value=i % 128)))
+        ev.append((2 * i, Message('control_change', channel=0, control=7, value=127 - i % 128)))
+    f = MidiFile(type=0, ticks_per_beat=96)
+    f.tracks.append(track_of(ev))
+    return f
+
+
 def absolute(track):
     now = 0
     for msg in track:
@@ -242,6 +268,8 @@ def main():
         'TRACKS1': format1_tracks(),
         'RAND1': random_format1(7),
         'RAND2': random_format1(1234),
+        'CARRIED': carried_pairs(),
+        'BENDS': bends_and_controllers(),
     }
     with tempfile.TemporaryDirectory(prefix='madrigo-mido-') as folder:
         jobs = []

@@ -1,5 +1,6 @@
 // Reading MIDI files into the event table: the codecs, the same-time rule,
 // the merge and the way damaged files end.
+#include <algorithm>
 #include <cstring>
 
 #include "madrigo/madrigo_fixture.h"
@@ -92,34 +93,129 @@ TEST_F(MadrigoRun, ReadEventRefusesToStoreBeyondTheLastIndex) {
     pc::dos_fclose(f);
 }
 
-TEST_F(MadrigoRun, SameTimeOffsetsKeepFileOrderAndSaturate) {
-    MadrigoState& m = madrigo;
-    for (int c = 0; c < 16; c++)
-        m.channel_time[c] = no_channel_time;
-    // Track 1, channel 0: 100 events at tick 5; the 98th shows the caution once.
-    pc::script_keys("x");
-    std::vector<uint64_t> keys;
-    for (int i = 0; i < 100; i++) {
-        event_entry e = {5 * 100 + 1, 0, 0};
-        same_time(&e, 0, 5, 1);
-        keys.push_back(e.key);
+// One event of a fixture track, at its absolute tick, with its status byte.
+struct Timed {
+    uint32_t tick;
+    Bytes bytes;
+    bool operator==(const Timed&) const = default;
+};
+using TimedTrack = std::vector<Timed>;
+
+static void put_vlq(Bytes* b, uint32_t v) {
+    uint8_t buf[5];
+    int16_t n = write_vlq(v, buf, 0, 4);
+    b->insert(b->end(), buf, buf + n);
+}
+
+// A track chunk of the events as given, closed by the end of track.
+static Bytes timed_track(const TimedTrack& events) {
+    Bytes b;
+    uint32_t now = 0;
+    for (const Timed& e : events) {
+        put_vlq(&b, e.tick - now);
+        now = e.tick;
+        b.insert(b.end(), e.bytes.begin(), e.bytes.end());
     }
-    for (int i = 0; i < 98; i++)
-        EXPECT_EQ(keys[i], 501u + i) << i;
-    EXPECT_EQ(keys[98], 501u + 98);
-    EXPECT_EQ(keys[99], 501u + 98);
-    EXPECT_EQ(pc::script_pending(), 0); // the caution took its key
-    // A later tick: the offset carried is what still overlaps, else 0.
-    event_entry e = {6 * 100 + 1, 0, 0};
-    same_time(&e, 0, 6, 1);
-    EXPECT_EQ(e.key, 601u + 98); // 5 + 98 - 6 + 1
-    event_entry far = {900 * 100 + 1, 0, 0};
-    same_time(&far, 0, 900, 1);
-    EXPECT_EQ(far.key, 90001u);
-    // Another channel is counted apart.
-    event_entry other = {900 * 100 + 1, 0, 0};
-    same_time(&other, 3, 900, 1);
-    EXPECT_EQ(other.key, 90001u);
+    return midi_track(cat({b, end_of_track}));
+}
+
+// The channel events of a type 0 file's one track, statuses made explicit.
+static TimedTrack channel_events_of(const Bytes& file) {
+    TimedTrack out;
+    size_t at = midi_header_size + track_header_size;
+    uint32_t now = 0;
+    uint8_t running = 0;
+    while (at < file.size()) {
+        uint32_t delta = 0;
+        uint8_t b;
+        do {
+            b = file[at++];
+            delta = (delta << 7) | (b & 0x7F);
+        } while ((b & 0x80) && at < file.size());
+        now += delta;
+        if (at >= file.size() || file[at] == 0xFF) break; // the end of track
+        if (file[at] & 0x80) running = file[at++];
+        size_t n = (running & 0xE0) == 0xC0 ? 1 : 2;
+        Timed e = {now, {running}};
+        e.bytes.insert(e.bytes.end(), file.begin() + long(at),
+                       file.begin() + long(std::min(at + n, file.size())));
+        out.push_back(e);
+        at += n;
+    }
+    return out;
+}
+
+// Every track's events merged by tick, then track, then file order.
+static TimedTrack merged(const std::vector<TimedTrack>& tracks) {
+    struct Place {
+        uint32_t tick;
+        size_t track, index;
+    };
+    std::vector<Place> all;
+    for (size_t k = 0; k < tracks.size(); k++)
+        for (size_t i = 0; i < tracks[k].size(); i++)
+            all.push_back({tracks[k][i].tick, k, i});
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Place& a, const Place& b) { return a.tick < b.tick; });
+    TimedTrack out;
+    for (const Place& p : all)
+        out.push_back(tracks[p.track][p.index]);
+    return out;
+}
+
+struct OrderCase {
+    const char* what;
+    uint16_t division;
+    std::vector<TimedTrack> tracks;
+};
+
+static std::vector<OrderCase> order_cases() {
+    // Track 1 carries a controller pair on every tick up to its note-off at
+    // 41, where track 2's next note begins.
+    TimedTrack pairs = {{0, {0x90, 60, 100}}};
+    for (uint8_t t = 1; t <= 40; t++) {
+        pairs.push_back({t, {0xB0, 1, t}});
+        pairs.push_back({t, {0xB0, 11, t}});
+    }
+    pairs.push_back({41, {0x80, 60, 0}});
+    // A pitch bend and two controllers every 2 ticks: never more than 3 at a tick.
+    TimedTrack bends;
+    for (uint32_t i = 0; i < 300; i++) {
+        uint8_t v = uint8_t(i & 0x7F);
+        bends.push_back({2 * i, {0xE0, 0, v}});
+        bends.push_back({2 * i, {0xB0, 1, v}});
+        bends.push_back({2 * i, {0xB0, 7, v}});
+    }
+    // 150 events at one tick, on two channels, then another track at that tick.
+    TimedTrack crowd;
+    for (uint8_t i = 0; i < 150; i++)
+        crowd.push_back({96, {uint8_t(i % 3 ? 0x90 : 0x91), uint8_t(i % 128), 1}});
+    return {
+        {"a later track's note after an earlier track's note-off at one tick",
+         480,
+         {pairs, {{41, {0x90, 60, 90}}}}},
+        {"three events every 2 ticks", 96, {bends}},
+        {"150 events of one track at one tick before the next track's",
+         96,
+         {crowd, {{96, {0x90, 1, 2}}, {97, {0x80, 1, 0}}}}},
+    };
+}
+
+TEST_F(MadrigoRun, SameTickEventsKeepTrackAndFileOrder) {
+    for (const OrderCase& c : order_cases()) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Bytes file =
+            midi_header(c.tracks.size() > 1 ? 1 : 0, uint16_t(c.tracks.size()), c.division);
+        for (const TimedTrack& t : c.tracks)
+            file = cat({file, timed_track(t)});
+        put_file("SONG.MID", file);
+        EXPECT_EQ(run(input_keys("song") + "M" + input_keys("out") + "\r"), 0) << lines();
+        EXPECT_EQ(channel_events_of(get_file("OUT.MID")), merged(c.tracks));
+        EXPECT_FALSE(shown("Caution")) << lines();
+        EXPECT_EQ(pc::script_pending(), 0);
+        TearDown();
+    }
 }
 
 TEST_F(MadrigoRun, MergeIsStableForEqualKeys) {

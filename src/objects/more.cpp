@@ -18,6 +18,7 @@
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/files.h"
+#include "shell/alloc_log.h"
 #include "shell/chain.h"
 #include "shell/crit_err.h"
 #include "shell/filedlg.h"
@@ -297,12 +298,28 @@ void on_first_selected(MoreRun& m) {
 
 // ---- rename and renumber: the work
 
+// The more_buffer takes most of the near heap, where the memory list's
+// copy must go: the object moves to a far block of its own size and the
+// buffer is let go first. Without the far block the buffer stays.
+mem_obj* out_of_more_buffer(mem_obj* b) {
+    uint32_t n = uint32_t(sizeof(mem_obj)) + uint32_t(obj_len(&b->dir));
+    auto* moved = static_cast<mem_obj*>(log_farmalloc(n));
+    if (!moved) return b;
+    std::memcpy(moved, b, n);
+    free_obj_buffer(b);
+    more_state.more_buffer = nullptr;
+    return moved;
+}
+
 // The renumbered object goes into the memory list when the instrument would
 // not take it, so that it is not lost with the deleted old one.
 void rescue_renumbered(MoreRun& m, mem_obj* b) {
     chain_link** mem = more_state.rescue_root;
+    if (!mem) return finish(m, out_failed, lost_it);
+    mem_obj* held = out_of_more_buffer(b);
     int16_t err = -1;
-    if (mem) *mem = add_mem_obj(*mem, b, *mem ? 1 : 0, &err);
+    *mem = add_mem_obj(*mem, held, *mem ? 1 : 0, &err);
+    if (held != b) log_farfree(held);
     if (err != 0) return finish(m, out_failed, lost_it);
     finish(m, out_failed, "\a\r\nError- Object Not Saved\r\nIt is in the Memory List!\r\n");
 }
@@ -470,7 +487,8 @@ void run_buffered(MoreRun& m) {
         ram_copy(m, b);
     else
         change(m, b);
-    free_obj_buffer(b);
+    // A rescue may have let the buffer go already.
+    if (more_state.more_buffer) free_obj_buffer(more_state.more_buffer);
     more_state.more_buffer = nullptr;
 }
 

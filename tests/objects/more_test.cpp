@@ -9,6 +9,7 @@
 #include "objects/fake_device.h"
 #include "objects/lists.h"
 #include "objects/more.h"
+#include "shell/slots.h"
 #include "pc/files.h"
 #include "pc/memory.h"
 #include "shell/params.h"
@@ -181,6 +182,13 @@ class MoreTest : public ListTest {
         int16_t r = 0;
         run([&] { r = mod_menu(&dev, &device_id, 69, param_table, info, Ramzone); });
         return r;
+    }
+    // The instrument hands out this image and answers writes with put_result.
+    void serve(const std::string& img, int16_t put_result) {
+        fake_device = FakeDevice{};
+        fake_device.get_result = 1;
+        fake_device.get_image = img;
+        fake_device.put_result = put_result;
     }
     const obj_dir* last(chain_link* root) const {
         chain_link* l = root;
@@ -528,6 +536,51 @@ TEST_F(MoreTest, DeviceRenumberThatCannotBeWrittenGoesToMemory) {
     }
 }
 
+// A renumbered object too large for the near heap beside the more_buffer
+// (15000 bytes: the buffer's 32016 and the copy's 15046 do not fit at once)
+// is not lost when the instrument does not take it under its new id: Esc,
+// a failed send, a refusal, or the directory request after the delete.
+TEST_F(MoreTest, ALargeRenumberedObjectThatIsNotWrittenGoesToMemoryWhole) {
+    const struct {
+        const char* what;
+        int16_t put_result, del_result;
+        int32_t Ramzone;
+    } cases[] = {
+        {"Esc during the write", -1, 0, ram_marker},
+        {"a failed send", -102, 0, ram_marker},
+        {"refused", -2, 0, ram_marker},
+        {"the directory request after the delete", 0, 1234, 100000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        serve(image(80, 30, 15000, "BIG", 16), c.put_result);
+        fake_device.del_result = c.del_result;
+        dev = dev_list({{80, 30, 15000, uint32_t(ram_marker), "BIG"}});
+        select_at(dev, {0});
+        more_state.rescue_root = &mem;
+        // Open without an instrument on the wire, the directory request fails.
+        bool ask_dir = c.del_result == 1234;
+        common('w', slot_open, ask_dir ? 1 : 0);
+        EXPECT_EQ(more_device(ask_dir ? "I32\rY " : "I32\rY", c.Ramzone), -1);
+        common('w', slot_open, 0);
+        more_state.rescue_root = nullptr;
+        EXPECT_TRUE(shown("It is in the Memory List!"));
+        EXPECT_FALSE(shown("LOST IT!"));
+        EXPECT_FALSE(shown("Insufficient Memory"));
+        ASSERT_EQ(ids(mem), "80/32");
+        std::string whole = fake_device.get_image;
+        whole[1] = 32;
+        EXPECT_EQ(entry_of(mem)->size, 15000);
+        std::string held(reinterpret_cast<const char*>(entry_of(mem)->data), 15000);
+        EXPECT_EQ(std::mismatch(held.begin(), held.end(), whole.begin()).first - held.begin(),
+                  15000);
+        free_dev_list(dev);
+        dev = nullptr;
+        dechain_oms(mem);
+        mem = nullptr;
+    }
+}
+
 TEST_F(MoreTest, DeviceRenameWritesUnderTheSameId) {
     const struct {
         int16_t put_result;
@@ -535,10 +588,7 @@ TEST_F(MoreTest, DeviceRenameWritesUnderTheSameId) {
     } cases[] = {{0, "NEW NAME"}, {-2, "A"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.put_result);
-        fake_device = FakeDevice{};
-        fake_device.get_result = 1;
-        fake_device.get_image = image(80, 1, 120, "A", 16);
-        fake_device.put_result = c.put_result;
+        serve(image(80, 1, 120, "A", 16), c.put_result);
         dev = dev_list({{80, 1, 120, uint32_t(ram_marker), "A"}});
         select_at(dev, {0});
         EXPECT_EQ(more_device("NNEW NAME\rY"), 0);

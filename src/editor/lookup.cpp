@@ -164,17 +164,18 @@ uint8_t* from_memory(int16_t* level, int16_t type, int16_t id, const param_rec* 
         return stop(level, stopped, type, id);
     }
     get_one(nullptr, 0);
+    // Only the object sought goes through the buffer: one too large for it
+    // elsewhere in the list stops no fetch.
     for (void* d = find_next(memory_root); d; d = find_next(memory_root)) {
         obj_dir* e = static_cast<obj_dir*>(d);
+        if (obj_len(e) < 2 || e->data[0] != type || e->data[1] != id) continue;
         if (get_mem_obj(e, b, ref_object_buffer_size) <= 0) {
             free_obj_buffer(b);
             return stop(level, stopped, type, id);
         }
-        if (obj_len(e) >= 2 && e->data[0] == type && e->data[1] == id) {
-            close_lookup(level);
-            get_one(nullptr, 0);
-            return keep_fetch(b, e->data, object_end(e->data, obj_len(e)));
-        }
+        close_lookup(level);
+        get_one(nullptr, 0);
+        return keep_fetch(b, e->data, object_end(e->data, obj_len(e)));
     }
     pc::con_printf("Object %d ID %d Not in Memory\r\n", type, id);
     pc::con_puts("Any key!\r\n");

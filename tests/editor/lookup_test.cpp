@@ -307,15 +307,22 @@ TEST_F(LookupTest, NotInMemory) {
     EXPECT_EQ(lookup_state.fetch_count, 0);
 }
 
-TEST_F(LookupTest, AnObjectTooLargeForTheBufferStopsEveryMemoryFetch) {
+// Only the object sought is copied into the 2000-byte buffer: a large one
+// before it does not stop the walk, a target too large for it does.
+TEST_F(LookupTest, OnlyATargetTooLargeForTheBufferStopsAMemoryFetch) {
     add(80, 1, 3000, "Huge");
     add(80, 2, 40, "Small");
+    uint8_t* d = fetch(80, 2, nullptr);
+    EXPECT_EQ(d, entry(1)->data);
+    EXPECT_FALSE(shown("too large for buffer"));
+    EXPECT_FALSE(shown("Get Mem Object Error"));
+    release();
     uint32_t before = pc::near_free_space();
     hpc.keys(" ");
-    EXPECT_EQ(fetch(80, 2, nullptr), nullptr);
+    EXPECT_EQ(fetch(80, 1, nullptr), nullptr);
     EXPECT_TRUE(shown("object size of 3000 is too large for buffer"));
     EXPECT_TRUE(shown("Get Mem Object Error"));
-    EXPECT_TRUE(shown("type 80,  id 2  - Any key!"));
+    EXPECT_TRUE(shown("type 80,  id 1  - Any key!"));
     EXPECT_EQ(pc::near_free_space(), before);
     EXPECT_EQ(lookup_state.fetch_count, 0);
 }

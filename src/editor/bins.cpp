@@ -155,7 +155,11 @@ void print_bin(const field_desc* field, const char* label, const char* text, int
         std::snprintf(cells[d], bin_cell_size, "%s%s", label, text);
         return;
     }
-    pc::dos_fprintf(ctx->print_file, "%s%s  %s\n", indent, cells[d], text);
+    pc::dos_fprintf(ctx->print_file, "%s", indent);
+    print_text(ctx->print_file, cells[d]);
+    pc::dos_fputs("  ", ctx->print_file);
+    print_text(ctx->print_file, text);
+    pc::dos_fputs("\n", ctx->print_file);
     if (d == bin_digits - 1) pc::dos_fputs("\n", ctx->print_file);
 }
 
@@ -372,8 +376,11 @@ int16_t obj_84(const int16_t* entbl, const char* STN, const int16_t* extbl, cons
     *shown = 1;
     ctx->value = value;
     if (printing(ctx)) {
-        pc::dos_fprintf(ctx->print_file, "%s%04d %s ", indent, param, label);
-        pc::dos_fprintf(ctx->print_file, "%s\n", text);
+        pc::dos_fprintf(ctx->print_file, "%s%04d ", indent, param);
+        print_text(ctx->print_file, label);
+        pc::dos_fputs(" ", ctx->print_file);
+        print_text(ctx->print_file, text);
+        pc::dos_fputs("\n", ctx->print_file);
     }
     pc::con_gotoxy(fd_col(field), fd_row(field));
     pc::con_printf("%04d %s ", param, label);

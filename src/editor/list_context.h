@@ -10,3 +10,7 @@ extern list_context list_ctx;
 
 // Every field 0, nothing to store (tests).
 void list_context_reset(list_context* ctx);
+
+// Writes a field's text into the print stream: a bell in it (a formatter's
+// "Out of Range\a") sounds on the speaker instead of going into the file.
+void print_text(pc::DosFile* f, const char* text);

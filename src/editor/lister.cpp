@@ -13,6 +13,7 @@
 #include "editor/bins.h"
 #include "editor/codec.h"
 #include "editor/image.h"
+#include "editor/list_context.h"
 #include "editor/lookup.h"
 #include "editor/tables.h"
 #include "pc/clock.h"
@@ -44,6 +45,7 @@ constexpr int16_t type_name_chars = 20;
 constexpr int16_t channel_label_width = 12;
 constexpr int16_t channel_cell = 4;
 constexpr int16_t group_entries = 16;
+constexpr int number_cell = 4;      // "%03d-" over each printed entry
 constexpr int16_t name_column = 35; // the left column of the program-name print
 constexpr int16_t plist_ids = 100;
 constexpr int16_t name_reply_size = 39;
@@ -323,8 +325,11 @@ int16_t single_value(Listing& L, const field_desc* fd, int16_t row) {
     if (L.printing) {
         pc::dos_fprintf(out(L), "%s%04d", indent_of(L), fd_param(fd));
         if (L.type == type_setup) ptsub03(fd, ctx);
-        pc::dos_fprintf(out(L), " %s ", L.label);
-        pc::dos_fprintf(out(L), "%s\n", L.text);
+        pc::dos_fputs(" ", out(L));
+        print_text(out(L), L.label);
+        pc::dos_fputs(" ", out(L));
+        print_text(out(L), L.text);
+        pc::dos_fputs("\n", out(L));
     }
     pc::con_printf("%04d %s ", fd_param(fd), L.label);
     disp_sub(L.h, ctx, L.text, L.table);
@@ -349,7 +354,9 @@ void channel_row_start(Listing& L, const field_desc* fd) {
         L.channel_param = fd_param(fd);
     }
     if (L.printing) {
-        pc::dos_fprintf(out(L), "%s%s ", indent_of(L), L.label);
+        pc::dos_fputs(indent_of(L), out(L));
+        print_text(out(L), L.label);
+        pc::dos_fputs(" ", out(L));
         for (size_t n = std::strlen(L.label); n < size_t(channel_label_width); n++)
             pc::dos_fputs(" ", out(L));
     }
@@ -381,7 +388,7 @@ int16_t channel_cell_of(Listing& L, const field_desc* fd, int16_t j, int8_t extr
         pc::con_putch(' ');
         if (L.printing) pc::dos_fputs(" ", out(L));
     }
-    if (L.printing && !(!L.whole && ctx->highlight == 1)) pc::dos_fputs(L.text, out(L));
+    if (L.printing && !(!L.whole && ctx->highlight == 1)) print_text(out(L), L.text);
     if (L.printing && j == 15) pc::dos_fputs("\n", out(L));
     disp_sub(L.h, ctx, L.text, L.table);
     ctx->value = v;
@@ -469,7 +476,10 @@ int16_t print_entries(Listing& L, const field_desc* fd, const ByteList& b) {
                 L.error = list_print_range;
                 return end_listing;
             }
-            pc::dos_fputs(L.text, f);
+            // Each value stands under its number, a blank apart at least.
+            print_text(f, L.text);
+            int n = static_cast<int>(std::strlen(L.text));
+            if (i < end) pc::dos_fprintf(f, "%*s", n < number_cell ? number_cell - n : 1, "");
         }
     }
     pc::dos_fputs("\n", f);

@@ -240,18 +240,35 @@ TEST_F(ListerTest, EntriesWithoutNamesPrintInGroupsOfSixteen) {
     EXPECT_EQ(list(memory_data(0)), 0);
     EXPECT_EQ(list_ctx.program_names, 0);
     std::vector<std::string> v = printed_lines();
+    // Each value stands under its number, a blank apart, as on the screen.
     std::string numbers = "  ", values = "  ";
     for (int i = 1; i <= 16; i++) {
         char b[8];
         std::snprintf(b, sizeof b, "%03d-", i);
         numbers += b;
-        std::snprintf(b, sizeof b, "%03d", i);
+        std::snprintf(b, sizeof b, i < 16 ? "%03d " : "%03d", i);
         values += b;
     }
     EXPECT_TRUE(has_line(v, numbers)) << printed();
-    EXPECT_TRUE(has_line(v, values));
+    EXPECT_TRUE(has_line(v, values)) << printed();
     EXPECT_TRUE(has_line(v, "  017-018-019-020-"));
-    EXPECT_TRUE(has_line(v, "  017018019020"));
+    EXPECT_TRUE(has_line(v, "  017 018 019 020"));
+}
+
+// A formatter's bell sounds on the speaker; the print form holds none.
+TEST_F(ListerTest, BellsOfThePrintFormGoToTheSpeaker) {
+    Bytes p = bank(80, 12);
+    const field_desc* volume = field_of(80, 0, 1);
+    ASSERT_NE(volume, nullptr);
+    p[size_t(fd_offset(volume))] = 200; // beyond its maximum
+    add_memory(p, "Bass");
+    print_into();
+    int bells = hpc.bells();
+    EXPECT_EQ(list(memory_data(0)), 0);
+    std::string s = printed();
+    ASSERT_NE(s.find("Out of Range"), std::string::npos) << s;
+    EXPECT_EQ(s.find('\a'), std::string::npos) << s;
+    EXPECT_GT(hpc.bells(), bells);
 }
 
 // ---- what is not supported

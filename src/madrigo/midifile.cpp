@@ -4,6 +4,7 @@
 #include "madrigo/madrigo.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "pc/clock.h"
@@ -192,6 +193,32 @@ static void press_to_exit(const char* text) {
     wait_key();
 }
 
+// Why a file with this header cannot be converted, or nullptr when it can.
+static const char* header_refusal(bool whole, char* text, size_t room) {
+    const uint8_t* h = madrigo.header;
+    // A header shorter than its three words leaves nothing sound to read.
+    if (!whole || std::memcmp(h, "MThd", 4) != 0 || get_be32(h + 4) < 6)
+        return "Error - Header Chunk is not Midi File `MThd'\r\n";
+    uint16_t format = uint16_t(get_be16(h + 8));
+    uint16_t tracks = uint16_t(get_be16(h + 10));
+    uint16_t division = uint16_t(get_be16(h + 12));
+    // Type 2 patterns are independent of each other, not one song to merge.
+    if (format > 1) {
+        std::snprintf(text, room, "Error - MIDI Type %u is not supported, only types 0 and 1\r\n",
+                      format);
+        return text;
+    }
+    if (tracks == 0) return "Error - No tracks in the file\r\n";
+    if (division == 0 || (division & 0x8000))
+        return "Error - Time base in frames or of 0 is not supported\r\n";
+    if (tracks > max_tracks) {
+        std::snprintf(text, room, "Error - %u Tracks, at most %u are supported\r\n", tracks,
+                      max_tracks);
+        return text;
+    }
+    return nullptr;
+}
+
 static int16_t read_header(pc::DosFile* in) {
     MadrigoState& m = madrigo;
     static const int parts[] = {4, 4, 2, 2, 2};
@@ -204,25 +231,10 @@ static int16_t read_header(pc::DosFile* in) {
         }
         at += n;
     }
-    uint32_t length = get_be32(m.header + 4);
-    // A header shorter than its three words leaves nothing sound to read.
-    if (!whole || std::memcmp(m.header, "MThd", 4) != 0 || length < 6) {
+    char text[80];
+    if (const char* why = header_refusal(whole, text, sizeof text)) {
         pc::dos_fclose(in);
-        pc::con_puts("Error - Header Chunk is not Midi File `MThd'\r\n");
-        press_to_exit("Press any key to exit!  ");
-        return -1;
-    }
-    uint16_t tracks = uint16_t(get_be16(m.header + 10));
-    uint16_t division = uint16_t(get_be16(m.header + 12));
-    if (division == 0 || (division & 0x8000)) {
-        pc::dos_fclose(in);
-        pc::con_puts("Error - Time base in frames or of 0 is not supported\r\n");
-        press_to_exit("Press any key to exit!  ");
-        return -1;
-    }
-    if (tracks > max_tracks) {
-        pc::dos_fclose(in);
-        pc::con_printf("Error - %u Tracks, at most %u are supported\r\n", tracks, max_tracks);
+        pc::con_puts(why);
         press_to_exit("Press any key to exit!  ");
         return -1;
     }

@@ -16,6 +16,7 @@
 #include "shell/words.h"
 
 constexpr uint32_t max_tempo_value = 0xFFFFFF; // three tempo bytes
+constexpr int16_t max_song_id = 255;           // the object's byte 1
 
 int read_key() {
     int c = pc::key_getch();
@@ -153,7 +154,11 @@ static int16_t ask_song(OutputPlan* plan) {
         if (n > 0) break;
     }
     pc::con_puts("\n\rDemo Song (object) ID  (1 - 255) -> 1\b");
-    return ask_number(&plan->id, 1);
+    for (;;) {
+        if (ask_number(&plan->id, 1) < 0) return -1;
+        if (plan->id >= 1 && plan->id <= max_song_id) return 0;
+        pc::con_puts("\r\n\aID OUT OF RANGE (1 - 255)\r\nREENTER => ");
+    }
 }
 
 using TempoFit = bool (*)(int32_t desired, uint16_t division, uint32_t* value);

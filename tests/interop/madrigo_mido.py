@@ -7,7 +7,10 @@ events must be the same per channel at the same ticks:
   M keeps every event but the track and instrument names, with one end of
     track at the end;
   K keeps the channel events and the tempo events (FF 51 03), whose values
-    follow the tempo typed (here the default: the tempo the file had).
+    follow the tempo typed (here the default: the tempo the file had), and
+    the last song id typed, those outside 1 to 255 being asked again.
+mido also writes a type 2 file and a header of no tracks, which it reads
+back as such; MADRIGO refuses both and writes nothing.
 """
 import io
 import os
@@ -157,6 +160,19 @@ def bends_and_controllers():
     return f
 
 
+def patterns_format2():
+    """Two independent patterns."""
+    f = MidiFile(type=2, ticks_per_beat=96)
+    for note in (60, 64):
+        f.tracks.append(track_of([(0, Message('note_on', channel=0, note=note, velocity=80)),
+                                  (96, Message('note_off', channel=0, note=note))]))
+    return f
+
+
+def no_tracks():
+    return MidiFile(type=1, ticks_per_beat=96)
+
+
 def absolute(track):
     now = 0
     for msg in track:
@@ -233,12 +249,13 @@ def song_track(path):
     start = struct.unpack_from('>I', obj, 4)[0]
     name_length = (len(name) + 2) & ~1
     assert obj[8:8 + name_length] == name + bytes(name_length - len(name))
-    return name, start, obj[8 + name_length:]
+    return name, start, obj[8 + name_length:], ident
 
 
-def check_k(name, source, path):
-    song, start, events = song_track(path)
+def check_k(name, source, path, song_id):
+    song, start, events, ident = song_track(path)
     assert song == b'song', f'{name}: song name {song}'
+    assert ident == song_id, f'{name}: song id {ident} != {song_id}'
     division = source.ticks_per_beat
     wrapped = (b'MThd' + struct.pack('>IHHH', 6, 0, 1, division) +
                b'MTrk' + struct.pack('>I', len(events)) + events)
@@ -260,6 +277,13 @@ def check_k(name, source, path):
     return counts
 
 
+def check_refused(name, path, outputs):
+    f = MidiFile(path)
+    made = [out for out in outputs if os.path.exists(out)]
+    assert not made, f'{name}: written although refused: {made}'
+    return f'mido reads type {f.type}, {len(f.tracks)} tracks; MADRIGO wrote nothing'
+
+
 def main():
     build = sys.argv[1]
     driver = os.path.join(build, 'tests', 'test_madrigo')
@@ -271,12 +295,16 @@ def main():
         'CARRIED': carried_pairs(),
         'BENDS': bends_and_controllers(),
     }
+    # The song ids typed at K (none: Enter, the default 1); the song keeps the last.
+    song_ids = {'BENDS': ['300', '256', '0', '255']}
+    refused = {'PATTERN2': patterns_format2(), 'NOTRACKS': no_tracks()}
     with tempfile.TemporaryDirectory(prefix='madrigo-mido-') as folder:
         jobs = []
-        for i, (name, f) in enumerate(sources.items()):
+        for i, (name, f) in enumerate(list(sources.items()) + list(refused.items())):
+            assert len(name) <= 8, f'{name}: MADRIGO sees only DOS names'
             f.save(os.path.join(folder, name + '.MID'))
             jobs.append(f'{name} M M{i}')
-            jobs.append(f'{name} K K{i}')
+            jobs.append(f'{name} K K{i} ' + ','.join(song_ids.get(name, [])))
         with open(os.path.join(folder, 'jobs.txt'), 'w') as j:
             j.write('\n'.join(jobs) + '\n')
         env = dict(os.environ, MADRIGO_INTEROP_DIR=folder)
@@ -287,13 +315,23 @@ def main():
             return 1
         failures = 0
         for i, (name, f) in enumerate(sources.items()):
+            song_id = int((song_ids.get(name) or ['1'])[-1])
             for check, out in ((check_m, f'M{i}.MID'), (check_k, f'K{i}.TAV')):
                 try:
-                    channel, other = check(name, f, os.path.join(folder, out))
+                    extra = (song_id,) if check is check_k else ()
+                    channel, other = check(name, f, os.path.join(folder, out), *extra)
                     print(f'ok   {name} -> {out}: {channel} channel events, {other} others')
                 except (AssertionError, OSError, EOFError) as e:
                     failures += 1
                     print(f'FAIL {name} -> {out}: {e}')
+        for i, name in enumerate(refused, len(sources)):
+            outputs = [os.path.join(folder, out) for out in (f'M{i}.MID', f'K{i}.TAV')]
+            try:
+                print(f'ok   {name}: ' +
+                      check_refused(name, os.path.join(folder, name + '.MID'), outputs))
+            except (AssertionError, OSError, EOFError) as e:
+                failures += 1
+                print(f'FAIL {name}: {e}')
         return 1 if failures else 0
 
 

@@ -14,7 +14,15 @@
 #include "pc/process.h"
 
 // One job per line: the input's name, K or M, the output's name (both without
-// extension). Tempo questions keep their defaults; the song is "song", id 1.
+// extension), and for K the song ids to type, with commas between (none: the
+// default, 1). Tempo questions keep their defaults; the song is "song".
+// "300,7" is typed as 300 Enter 7 (its last Enter is the caller's).
+static std::string id_keys(std::string ids) {
+    for (char& c : ids)
+        if (c == ',') c = '\r';
+    return ids;
+}
+
 TEST(MadrigoInterop, ConvertListedFiles) {
     const char* dir = std::getenv("MADRIGO_INTEROP_DIR");
     if (!dir) GTEST_SKIP() << "run by tests/interop/madrigo_mido.sh";
@@ -23,13 +31,14 @@ TEST(MadrigoInterop, ConvertListedFiles) {
     std::string line;
     while (std::getline(jobs, line)) {
         std::istringstream in(line);
-        std::string input, kind, output;
+        std::string input, kind, output, ids;
         if (!(in >> input >> kind >> output)) continue;
+        in >> ids;
         SCOPED_TRACE(line);
         pc::boot_headless(dir);
         madrigo_reset();
         std::string keys = input + "\r" + kind + output + "\r";
-        if (kind == "K") keys += "song\r\r";
+        if (kind == "K") keys += "song\r" + id_keys(ids) + "\r";
         keys += std::string(200, '\r');
         pc::script_keys(keys);
         char name[] = "MADRIGO";

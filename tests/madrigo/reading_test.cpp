@@ -2,6 +2,7 @@
 // the merge and the way damaged files end.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "madrigo/madrigo_fixture.h"
 #include "pc/clock.h"
@@ -312,7 +313,20 @@ static std::vector<DamagedCase> damaged_cases() {
          midi_header(1, 100, 96),
          0,
          {"Error - 100 Tracks, at most 99 are supported"}},
+        {"independent patterns",
+         cat({midi_header(2, 2, 96), midi_track(cat({note, end_of_track})),
+              midi_track(cat({note, end_of_track}))}),
+         0,
+         {"Error - MIDI Type 2 is not supported, only types 0 and 1"}},
+        {"no tracks", midi_header(1, 0, 96), 0, {"Error - No tracks in the file"}},
     };
+}
+
+static std::vector<std::string> files_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    return names;
 }
 
 TEST_F(MadrigoRun, DamagedFilesEndWithTheirMessage) {
@@ -327,6 +341,7 @@ TEST_F(MadrigoRun, DamagedFilesEndWithTheirMessage) {
             EXPECT_TRUE(shown(t)) << t << "\n" << lines();
         EXPECT_FALSE(shown("[K/M]")) << lines();
         EXPECT_EQ(pc::script_pending(), 0);
+        EXPECT_EQ(files_in(hp->dir()), std::vector<std::string>{"SONG.MID"}) << "nothing written";
         TearDown();
     }
 }

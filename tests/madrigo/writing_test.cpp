@@ -5,6 +5,7 @@
 
 #include "madrigo/madrigo_fixture.h"
 #include "pc/files.h"
+#include "pc/headless.h"
 
 TEST(MadrigoTempo, ArithmeticEdgeCases) {
     struct {
@@ -121,17 +122,16 @@ TEST_F(MadrigoRun, SongFileHoldsOneRecordTheObjectAndTheEndMarker) {
     EXPECT_TRUE(shown("File demo.TAV Written")) << lines();
 }
 
-TEST_F(MadrigoRun, SongNameOfSixteenAndIdsOutsideTheByte) {
+TEST_F(MadrigoRun, SongNameOfSixteenAndIdsOutsideOneTo255AskedAgain) {
     put_file("SONG.MID", chord_file());
-    // 123456 is out of range and asked again; 300 is kept whole in the record.
-    std::string keys = input_keys("song") + song_keys("x.tav", "ABCDEFGHIJKLMNOP", "123456\r300\r");
+    // 123456 is beyond any number; 300, 256, 0 and -1 are no song id.
+    std::string ids = "123456\r300\r256\r0\r-1\r255\r";
+    std::string keys = input_keys("song") + song_keys("x.tav", "ABCDEFGHIJKLMNOP", ids);
     EXPECT_EQ(run(keys + "\r\r"), 0) << lines();
     EXPECT_TRUE(shown("OUT OF RANGE +- 32766")) << lines();
-    Bytes tav = get_file("X.TAV");
-    EXPECT_EQ(tav, tav_file(300, "ABCDEFGHIJKLMNOP", 25152, chord_track));
-    EXPECT_EQ(tav[2], 0x2C); // 300 = 0x012C in the record, 0x2C in the object
-    EXPECT_EQ(tav[3], 0x01);
-    EXPECT_EQ(tav[33], 0x2C);
+    EXPECT_TRUE(shown("ID OUT OF RANGE (1 - 255)")) << lines();
+    EXPECT_EQ(get_file("X.TAV"), tav_file(255, "ABCDEFGHIJKLMNOP", 25152, chord_track));
+    EXPECT_EQ(pc::script_pending(), 0);
 }
 
 TEST_F(MadrigoRun, SongWithoutTempoAsksForOne) {

@@ -63,5 +63,6 @@ int con_scan_double(double* value);
 // The "%D" read without its 32-bit wrap: the number as typed, held at the
 // 64-bit limits, so that a caller can refuse what 32 bits cannot hold.
 int con_scan_wide(int64_t* value);
+int con_scan_hex_wide(int64_t* value); // the "%x" read, likewise unwrapped
 
 } // namespace pc

@@ -107,6 +107,13 @@ int con_scan_wide(int64_t* value) {
     return 1;
 }
 
+int con_scan_hex_wide(int64_t* value) {
+    std::string s = read_number(NumberKind::hex);
+    if (!has_digits(NumberKind::hex, s)) return 0;
+    *value = std::strtoll(s.c_str(), nullptr, 16); // saturates past 64 bits
+    return 1;
+}
+
 int con_scan_double(double* value) {
     std::string s = read_number(NumberKind::real);
     if (!has_digits(NumberKind::real, s)) return 0;

@@ -108,37 +108,50 @@ int16_t wget_string(char* buffer, int16_t n) {
     return read_text(buffer, n, is_printable, true);
 }
 
-int16_t int_in(int16_t* result) {
-    bool negative = false;
-    int digits = 0;
-    long value = 0;
-    for (;;) { // the first key
+namespace {
+
+// The keys before the first digit: the sign, Enter and Esc, others ignored.
+// 0 with the digit's value, or the call's result after Enter or Esc.
+int16_t first_digit(int16_t* result, bool* negative, long* value) {
+    for (;;) {
         bool ext;
         int k = read_key(&ext);
         if (ext) continue;
         if (k == key_enter) return number_end(result, -1, "\r\n\aEnter Value or [ESC] => ");
         if (k == key_esc) return number_end(result, -2, nullptr);
-        if (k == '-' && !negative) {
-            negative = true;
+        if (k == '-' && !*negative) {
+            *negative = true;
             pc::con_putch('-');
             continue;
         }
         if (!std::isdigit(k)) continue;
-        value = k - '0';
-        digits = 1;
+        *value = k - '0';
         pc::con_putch(k);
-        break;
+        return 0;
     }
+}
+
+} // namespace
+
+// Erasing every digit makes the entry empty again: the next key counts as a
+// first key, so that Enter then asks again rather than giving 0.
+int16_t int_in(int16_t* result) {
+    bool negative = false;
+    int digits = 0;
+    long value = 0;
     while (digits <= 6) {
+        if (digits == 0) {
+            int16_t r = first_digit(result, &negative, &value);
+            if (r != 0) return r;
+            digits = 1;
+        }
         bool ext;
         int k = read_key(&ext); // an extended key counts by its scan code
         if (k == key_esc) return number_end(result, -2, nullptr);
         if (k == key_backspace) {
-            if (digits > 0) {
-                digits--;
-                value /= 10;
-                erase_one();
-            }
+            digits--;
+            value /= 10;
+            erase_one();
             continue;
         }
         if (k < '0' || k > '9') break;

@@ -264,6 +264,46 @@ int16_t table_rows(const param_rec* table, int16_t last) {
     return static_cast<int16_t>(last + 1);
 }
 
+// The built-in rows of a table, or null for a table of no file.
+const param_rec* built_in_rows(const param_rec* table) {
+    if (table == param_table) return built_in.main;
+    if (table == play_table) return built_in.play;
+    return nullptr;
+}
+
+void report_replaced(bool main_file, int16_t row, int32_t read, const param_rec& def) {
+    if (is_hex_row(main_file, row))
+        pc::con_printf("  Parm %2d = %lx (%lx to %lx) => %lx\r\n", row,
+                       static_cast<unsigned long>(static_cast<uint32_t>(read)),
+                       static_cast<unsigned long>(def.min), static_cast<unsigned long>(def.max),
+                       static_cast<unsigned long>(def.value));
+    else
+        pc::con_printf("  Parm %2d = %ld (%ld to %ld) => %ld\r\n", row, static_cast<long>(read),
+                       static_cast<long>(def.min), static_cast<long>(def.max),
+                       static_cast<long>(def.value));
+}
+
+// A setting read outside its row's limits would hold the program (a pause of
+// minutes, a time-out that fails every transfer, colours that blink): the
+// row's built-in value takes its place, and one message names them all.
+void replace_out_of_range(param_rec* table, int16_t last, const char* name) {
+    const param_rec* def = built_in_rows(table);
+    if (def == nullptr) return;
+    const bool main_file = is_main_file(name);
+    bool told = false;
+    for (int16_t i = 0; i < last; i++) { // the terminator row is no setting
+        int32_t v = table[i].value;
+        if (v >= def[i].min && v <= def[i].max) continue;
+        if (!told) pc::con_printf("\a\r\nOut of range in %s, defaults used:\r\n", name);
+        told = true;
+        report_replaced(main_file, i, v, def[i]);
+        table[i].value = def[i].value;
+    }
+    if (!told) return;
+    pc::con_puts("[Any Key]\r\n");
+    wait_key();
+}
+
 } // namespace
 
 void params_reset() {
@@ -293,9 +333,12 @@ void get_parm(const char* name, int16_t last, param_rec* table) {
     int16_t rows = table_rows(table, last);
     if (last >= rows) last = static_cast<int16_t>(rows - 1);
     ParReader r{f, -2};
-    if (!read_numeric_rows(r, last, table, main_file, name)) return;
-    if (!read_type_rows(r, static_cast<int16_t>(last + 1), rows, table, name)) return;
-    if (pc::dos_fclose(f) != 0) error_defaults(msg_close, name);
+    if (read_numeric_rows(r, last, table, main_file, name) &&
+        read_type_rows(r, static_cast<int16_t>(last + 1), rows, table, name) &&
+        pc::dos_fclose(f) != 0)
+        error_defaults(msg_close, name);
+    // Also the rows read before a failure hold the file's values.
+    replace_out_of_range(table, last, name);
 }
 
 namespace {

@@ -114,9 +114,10 @@ bool read_entry(int16_t level, int16_t row, int first_key, int64_t* value) {
     pc::key_ungetch(first_key);
     int got;
     if (hex_typed(level, row)) {
-        unsigned v = 0;
-        got = pc::con_scan_hex(&v);
-        *value = static_cast<int16_t>(v & 0xFFFF); // a 16-bit number, taken as signed
+        got = pc::con_scan_hex_wide(value);
+        // A 16-bit number, taken as signed; one beyond 16 bits stays as typed,
+        // so that in_limits refuses it rather than a wrap taking it in.
+        if (*value >= -0xFFFF && *value <= 0xFFFF) *value = static_cast<int16_t>(*value & 0xFFFF);
     } else {
         got = pc::con_scan_wide(value); // unwrapped, so that in_limits sees it
     }

@@ -97,6 +97,13 @@ TEST_F(ParScreen, EntriesInTheWindowFormAreTestedAgainstTheLimits) {
         {13, "0A0\r", kept, true},   // A0h is below the row's minimum
         {12, "16\r", kept, true},    // 16h = 22, beyond 9
         {12, "7\r", 7, false},
+        // Beyond 16 bits a hexadecimal entry is refused, not cut to its low bits.
+        {13, "10340\r", kept, true},
+        {20, "10220\r", kept, true},
+        {12, "10005\r", kept, true},
+        {13, "100000340\r", kept, true},
+        {13, "0FFFF\r", kept, true}, // -1 as 16 bits
+        {13, "2fff\r", 0x2fff, false},
         {22, "5\r", kept, true}, // below the minimum of 10
         {22, "12x", 12, false},
         {30, "2\r", kept, true}, // an object-type row takes 0 or 1

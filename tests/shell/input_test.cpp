@@ -168,6 +168,13 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"LeadingJunkIgnored", keys("ab7") + enter, 0, 7, "7", ""},
         NumberCase{"BackspaceKeepsSign", keys("-12") + bs + keys("5") + enter, 0, -15, "-15", ""},
         NumberCase{"MinusThenEnter", keys("-") + enter, -1, 0, "-", "Enter Value or [ESC] => "},
+        // Digits typed and all erased leave an empty entry, as before the first.
+        NumberCase{"DigitsAllErased", keys("12") + bs + bs + enter, -1, 0, "",
+                   "Enter Value or [ESC] => "},
+        NumberCase{"SignStaysDigitsErased", keys("-4") + bs + enter, -1, 0, "-",
+                   "Enter Value or [ESC] => "},
+        NumberCase{"ErasedThenTypedAgain", keys("12") + bs + bs + keys("x7") + enter, 0, 7, "7",
+                   ""},
         NumberCase{"EnterFirst", enter, -1, 0, "", "Enter Value or [ESC] => "},
         NumberCase{"EscFirst", esc, -2, 0, "", ""},
         NumberCase{"EscAfterDigits", keys("12") + esc, -2, 0, "12", ""}),

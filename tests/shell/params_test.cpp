@@ -299,6 +299,97 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A setting outside its row's limits: the row's built-in value, named in one
+// message after the file is read; the limits themselves are values of the row.
+struct LimitCase {
+    int row;
+    const char* written;
+    int32_t read;
+    const char* line; // of the message, or nullptr for none
+};
+
+TEST_F(ParamsTest, SettingsOutsideTheirLimitsGiveWayToTheDefaults) {
+    const LimitCase cases[] = {
+        {10, "99999", 10, "  Parm 10 = 99999 (-2000 to 100) => 10"},
+        {10, "-2000000000", 10, "  Parm 10 = -2000000000 (-2000 to 100) => 10"},
+        {22, "0", 10, "  Parm 22 = 0 (10 to 999) => 10"},
+        {22, "-5", 10, "  Parm 22 = -5 (10 to 999) => 10"},
+        {1, "8", 1, "  Parm  1 = 8 (0 to 7) => 1"},
+        {2, "16", 14, "  Parm  2 = 16 (0 to 15) => 14"},
+        {3, "-1", 15, "  Parm  3 = -1 (0 to 15) => 15"},
+        {13, "10340", 0x330, "  Parm 13 = 10340 (200 to 2fff) => 330"},
+        {0, "-1", ram_marker, "  Parm  0 = -1 (0 to 2147483647) => 1347567949"},
+        {10, "-2000", -2000, nullptr},
+        {22, "999", 999, nullptr},
+        {13, "2fff", 0x2fff, nullptr},
+        {0, "0", 0, nullptr},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.written);
+        params_reset();
+        pc::con_clrscr();
+        Lines l = default_main();
+        set_line(l, c.row, std::string(c.written) + " setting");
+        pc.write_file("tavro.par", join_lines(l));
+        int waiting = pc.keys_left() + 1;
+        read_main();
+        EXPECT_EQ(param_table[c.row].value, c.read);
+        EXPECT_FALSE(pc.screen_has("Defaults Will Be Used")) << pc.screen();
+        if (c.line) {
+            EXPECT_TRUE(pc.screen_has("Out of range in tavro.par, defaults used:")) << pc.screen();
+            EXPECT_TRUE(pc.screen_has(c.line)) << pc.screen();
+            EXPECT_EQ(pc.keys_left(), waiting - 1) << "the message waits for a key";
+        } else {
+            EXPECT_FALSE(pc.screen_has("Out of range")) << pc.screen();
+            EXPECT_EQ(pc.keys_left(), waiting);
+        }
+    }
+}
+
+TEST_F(ParamsTest, OneMessageNamesEveryReplacedRowAndTheFileIsWrittenValid) {
+    Lines l = default_main();
+    set_line(l, 1, "9 back");
+    set_line(l, 10, "99999 timing");
+    set_line(l, 22, "0 timeout");
+    set_line(l, 23, "7 List_Terminator"); // a format error, and no setting
+    pc.write_file("tavro.par", join_lines(l));
+    pc.keys("x"); // the format error's key
+    read_main();
+    EXPECT_EQ(pc.keys_left(), 0);
+    EXPECT_TRUE(pc.screen_has("File format error (SP)")) << pc.screen();
+    EXPECT_EQ(pc.find_row("Out of range in tavro.par"), pc.find_row("File format error") + 3)
+        << pc.screen();
+    EXPECT_TRUE(pc.screen_has("  Parm  1 = 9 (0 to 7) => 1")) << pc.screen();
+    EXPECT_TRUE(pc.screen_has("  Parm 10 = 99999 (-2000 to 100) => 10")) << pc.screen();
+    EXPECT_TRUE(pc.screen_has("  Parm 22 = 0 (10 to 999) => 10")) << pc.screen();
+    EXPECT_FALSE(pc.screen_has("Parm 23")) << pc.screen();
+    EXPECT_EQ(param_table[par_terminator].value, 7);
+    param_table[par_terminator].value = 0;
+    EXPECT_EQ(write_main(), 0);
+    Lines after = split_lines(file("tavro.par"));
+    EXPECT_EQ(after[line_of(1)].substr(0, 2), "1 ");
+    EXPECT_EQ(after[line_of(10)].substr(0, 3), "10 ");
+    EXPECT_EQ(after[line_of(22)].substr(0, 3), "10 ");
+}
+
+TEST_F(ParamsTest, PlayFileSettingsAreCheckedToo) {
+    int16_t rc = -99;
+    pc.run([&] { rc = file_update(play_table, play_end_row, play_rows, "tavrop.par"); });
+    ASSERT_EQ(rc, 0);
+    Lines l = split_lines(file("tavrop.par"));
+    l[play_velocity] = "0 velocity";
+    l[play_channel] = "17 channel";
+    pc.write_file("tavrop.par", join_lines(l));
+    pc::con_clrscr();
+    pc.keys("x");
+    pc.run([] { get_parm("tavrop.par", play_end_row, play_table); });
+    EXPECT_EQ(play_table[play_velocity].value, 70);
+    EXPECT_EQ(play_table[play_channel].value, 1);
+    EXPECT_TRUE(pc.screen_has("Out of range in tavrop.par, defaults used:")) << pc.screen();
+    EXPECT_TRUE(pc.screen_has("  Parm  0 = 0 (1 to 127) => 70")) << pc.screen();
+    EXPECT_TRUE(pc.screen_has("  Parm 11 = 17 (1 to 16) => 1")) << pc.screen();
+}
+
 // Whatever the name, a table takes no more rows than it has: the play table
 // has none after its end row.
 TEST_F(ParamsTest, PlayTableFromAMainFileTakesNoTypeRows) {
@@ -341,6 +432,10 @@ TEST_F(ParamsTest, ValuesFillingTheirFieldsReadBackAsWritten) {
     EXPECT_EQ(l[25].substr(0, 12), "10 666 0    ");
     params_reset();
     read_main();
+    // Row 0's number reads back whole, and then gives way to its default.
+    EXPECT_TRUE(pc.screen_has("  Parm  0 = -2147483648 (0 to 2147483647) => 1347567949"))
+        << pc.screen();
+    built_in.main[par_mode].value = ram_marker;
     EXPECT_TRUE(same_values(param_table, built_in.main, param_rows));
     EXPECT_FALSE(pc.screen_has("Defaults Will Be Used")) << pc.screen();
 }

@@ -351,10 +351,8 @@ int16_t after_edit(int16_t edited, uint8_t* data, const uint8_t* restore, const 
                    int32_t Ramzone, const char** message) {
     pc::con_clrscr();
     if (list_ctx.not_yet_sent == 0 && Ramzone != ram_marker && dev_entry &&
-        dev_entry->zone != uint32_t(ram_marker)) {
-        dev_entry->zone = uint32_t(ram_marker);
-        dev_entry->mark = static_cast<uint8_t>((dev_entry->mark & mark_selected) | mark_ram);
-    }
+        dev_entry->zone != uint32_t(ram_marker))
+        mark_in_ram(dev_entry);
     pc::con_puts("Editing");
     if (edited == edit_abort_changed) {
         int16_t result = run_ended;

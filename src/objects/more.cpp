@@ -365,6 +365,7 @@ void change_device_object(MoreRun& m, mem_obj* b, int16_t size) {
         return rescue_renumbered(m, b);
     }
     if (w != 0) return finish(m, out_refused, "\a\r\n Expander load/save Error");
+    if (m.Ramzone != ram_marker) mark_in_ram(m.sel);
     m.sel->id = m.new_id;
     m.sel->size = size;
     std::memcpy(m.sel->name, b->dir.name, obj_name_size);

@@ -168,3 +168,8 @@ int16_t get_mem_obj(const obj_dir* entry, mem_obj* buffer, int16_t bufsize) {
     buffer->dir.mark &= uint8_t(~(mark_selected | mark_changed));
     return int16_t(len);
 }
+
+void mark_in_ram(obj_dir* e) {
+    e->zone = uint32_t(ram_marker);
+    e->mark = static_cast<uint8_t>((e->mark & mark_selected) | mark_ram);
+}

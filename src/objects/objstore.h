@@ -86,6 +86,10 @@ extern mem_obj* object_buffer;
 mem_obj* open_object_buffer();
 void close_object_buffer();
 
+// A device entry whose object the instrument now holds in RAM, where every
+// write goes: it shows '*' and the RAM zone, and keeps its selection.
+void mark_in_ram(obj_dir* e);
+
 // Store operations. Roots are the first link of a list (null when empty); the
 // caller stores the returned root after every call, failed calls included,
 // and passes append 1 exactly when the root is not null.

@@ -602,6 +602,21 @@ TEST_F(MoreTest, DeviceRenameWritesUnderTheSameId) {
     }
 }
 
+// The instrument writes every object into RAM: a renamed ROM object is now
+// a RAM object, so that MORE's RAM copy finds it there.
+TEST_F(MoreTest, ARenamedRomObjectBecomesARamEntry) {
+    serve(image(80, 1, 120, "ROM", 16), 0);
+    dev = dev_list({{80, 1, 120, rom, "ROM"}});
+    select_at(dev, {0});
+    EXPECT_EQ(more_device("NRENAMED\rY", 100000), 0);
+    EXPECT_STREQ(entry_of(dev)->name, "RENAMED");
+    EXPECT_EQ(entry_of(dev)->zone, uint32_t(ram_marker));
+    EXPECT_EQ(entry_of(dev)->mark, mark_ram | mark_selected);
+    EXPECT_EQ(more_device("R80\r1\r", 100000), 0);
+    EXPECT_TRUE(shown("Already in RAM!"));
+    EXPECT_EQ(fake_device.gets, 1) << "only the rename read it";
+}
+
 TEST_F(MoreTest, RamCopyOfARomObject) {
     const struct {
         const char* what;

@@ -7,71 +7,15 @@
 #include <set>
 #include <utility>
 
+#include "editor/bank_items.h"
 #include "editor/tables_fixture.h"
 #include "shell/params.h"
 #include "sim/store.h"
 
 using namespace tabletest;
+using namespace banktest;
 
 namespace {
-
-// An object or an embedded record of the bank, as the lister meets it.
-struct BankItem {
-    int type, id, variant;
-    std::vector<uint8_t> data;
-};
-
-int be16(const std::vector<uint8_t>& d, size_t at) {
-    return at + 1 < d.size() ? d[at] << 8 | d[at + 1] : 0;
-}
-
-// The layout variant the lister takes for an object.
-int variant_of(int type, int id) {
-    if (type >= 82 && type <= 85) return id;
-    if (type == 66) return id - 10;
-    return 0;
-}
-
-// Program records by their letter: fixed sizes, or a name made even.
-size_t record_size(const std::vector<uint8_t>& d, size_t at) {
-    auto named = [&](size_t name_at) {
-        size_t n = std::strlen(reinterpret_cast<const char*>(d.data() + at + name_at)) + 1;
-        return name_at + n + (n & 1);
-    };
-    switch (d[at]) {
-    case 'P':
-        return named(16);
-    case 'Q':
-        return named(32);
-    case 'T':
-        return size_t(be16(d, at + 2));
-    case 'U':
-        return 16;
-    default:
-        return 8;
-    }
-}
-
-std::vector<BankItem> bank_items() {
-    sim::Store s;
-    sim::store_clear(s);
-    sim::store_default_bank(s, 0);
-    std::vector<BankItem> items;
-    for (const sim::StoredObject& o : s.objects) {
-        items.push_back({o.type, o.id, variant_of(o.type, o.id), o.data});
-        if (o.type == 66) items.push_back({o.type, o.id, 7, o.data}); // its channel view
-        if (o.type != 80) continue;
-        for (size_t at = 0; at < o.data.size();) {
-            size_t n = record_size(o.data, at);
-            if (at > 0) {
-                std::vector<uint8_t> r(o.data.begin() + long(at), o.data.begin() + long(at + n));
-                items.push_back({r[0], r[1], variant_of(r[0], r[1]), r});
-            }
-            at += n;
-        }
-    }
-    return items;
-}
 
 bool only_in_set_05(int type) {
     return type == 78 || type == 91 || type == 92 || type == 94 || type == 95;
@@ -170,9 +114,10 @@ TEST_P(ShippedSet, FieldsLieInsideTheirObjectWindows) {
         EXPECT_LE(td_bottom(t), 25);
         for (int k = 0; k < td_field_count(t); k++) {
             const field_desc* f = &struct_tables.OHS[td_first_row(t) + k];
-            int cols = fd_kind(f) == fk_object_ref ? 28 : 22; // "%04d ", label and value
+            // A single value's width is measured where the lister draws it
+            // (shipped_windows_test.cpp).
+            int cols = 1;
             if (fd_layout(f) == lc_channels) cols = 12 + 4 * 16;
-            if (fd_layout(f) == lc_byte_list || fd_layout(f) == lc_subrecord) cols = 1;
             if (fd_layout(f) == lc_bins) cols = fd_kind(f) == fk_enumerated ? 3 : 22;
             EXPECT_GE(fd_row(f), 2) << str(td_name(t)) << " " << str(fd_label(f));
             EXPECT_LE(fd_row(f), height) << str(td_name(t)) << " " << str(fd_label(f));

@@ -1,0 +1,74 @@
+// The objects of the simulated instrument's default bank and the records
+// embedded in its programs, each with the layout variant the lister takes.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "sim/store.h"
+
+namespace banktest {
+
+// An object or an embedded record of the bank, as the lister meets it.
+struct BankItem {
+    int type, id, variant;
+    std::vector<uint8_t> data;
+    // A record as the lister finds it inside its program: its bytes and the
+    // program's bytes after it.
+    std::vector<uint8_t> in_place;
+};
+
+inline int be16(const std::vector<uint8_t>& d, size_t at) {
+    return at + 1 < d.size() ? d[at] << 8 | d[at + 1] : 0;
+}
+
+// The layout variant the lister takes for an object.
+inline int variant_of(int type, int id) {
+    if (type >= 82 && type <= 85) return id;
+    if (type == 66) return id - 10;
+    return 0;
+}
+
+// Program records by their letter: fixed sizes, or a name made even.
+inline size_t record_size(const std::vector<uint8_t>& d, size_t at) {
+    auto named = [&](size_t name_at) {
+        size_t n = std::strlen(reinterpret_cast<const char*>(d.data() + at + name_at)) + 1;
+        return name_at + n + (n & 1);
+    };
+    switch (d[at]) {
+    case 'P':
+        return named(16);
+    case 'Q':
+        return named(32);
+    case 'T':
+        return size_t(be16(d, at + 2));
+    case 'U':
+        return 16;
+    default:
+        return 8;
+    }
+}
+
+inline std::vector<BankItem> bank_items() {
+    sim::Store s;
+    sim::store_clear(s);
+    sim::store_default_bank(s, 0);
+    std::vector<BankItem> items;
+    for (const sim::StoredObject& o : s.objects) {
+        items.push_back({o.type, o.id, variant_of(o.type, o.id), o.data, o.data});
+        if (o.type == 66) items.push_back({o.type, o.id, 7, o.data, o.data}); // its channel view
+        if (o.type != 80) continue;
+        for (size_t at = 0; at < o.data.size();) {
+            size_t n = record_size(o.data, at);
+            if (at > 0) {
+                std::vector<uint8_t> r(o.data.begin() + long(at), o.data.begin() + long(at + n));
+                std::vector<uint8_t> rest(o.data.begin() + long(at), o.data.end());
+                items.push_back({r[0], r[1], variant_of(r[0], r[1]), r, rest});
+            }
+            at += n;
+        }
+    }
+    return items;
+}
+
+} // namespace banktest

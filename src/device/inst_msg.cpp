@@ -52,6 +52,49 @@ int16_t payload_size(int16_t type) {
     }
 }
 
+constexpr uint8_t maker_id = 0x07;
+
+// A message from the instrument of the given kind (a data packet, an ACK or
+// a NAK) in this transfer: its IDs are the transfer's.
+bool from_instrument(const uint8_t* m, uint8_t kind) {
+    const PacketSide& s = packets.receiver;
+    return m[1] == maker_id && m[2] == s.host_id && m[3] == kind && m[4] == s.device_id;
+}
+
+bool ack_or_nak(const uint8_t* m) {
+    return from_instrument(m, msg_ack) || from_instrument(m, msg_nak);
+}
+
+int16_t seq_before(int16_t s) {
+    return static_cast<int16_t>((s + seq_modulo - 1) % seq_modulo);
+}
+
+// The ACK of the packet just sent. What is left from before is passed over:
+// an ACK or NAK for another number, a packet the receiver does not expect.
+// The reply's first packet, come in place of the ACK (which was lost or
+// damaged), shows that the request arrived; it is asked for again whole.
+int16_t await_ack() {
+    const uint8_t* m = packets.answer;
+    for (int passed = 0;; passed++) {
+        int16_t rc = wait_ack();
+        if (rc == 0 || rc == -1 || rc == -33 || rc == -34 || passed == tries) return rc;
+        bool packet = from_instrument(m, msg_data_packet);
+        if (packet && m[5] == packets.receiver.seq) return nak(0) == 0 ? 0 : -1;
+        if (!packet && !(rc == -4 && ack_or_nak(m))) return rc;
+    }
+}
+
+// A receive that failed on a message which is no loss: an ACK or NAK left
+// from before, or a repeat of the packet just taken (acknowledged again, as
+// the instrument may have missed the first ACK).
+bool passed_over(int16_t r) {
+    const uint8_t* m = packets.receiver.buffer;
+    if (r == -4 && ack_or_nak(m)) return true;
+    if (r != -6 || m[5] != seq_before(packets.receiver.seq)) return false;
+    acko();
+    return true;
+}
+
 template <size_t N> void report(const char* prefix, const CodeText (&texts)[N], int16_t code) {
     if (code == -1) {
         pc::con_puts("\n\r\aOperator Abort!\n\r");
@@ -103,7 +146,7 @@ int16_t inst_msg(int16_t type, int16_t object_type, int16_t id, int32_t length, 
     for (int t = 1; t <= tries; t++) {
         rc = send_bin_data(payload, n);
         if (rc != 0) break;
-        rc = wait_ack();
+        rc = await_ack();
         if (rc == 0 || rc == -1) break;
         if (t < tries) send_bin_data(nullptr, pk_step_back); // the resend keeps its number
     }
@@ -123,7 +166,7 @@ int16_t wait_inst_msg(int16_t type, int16_t object_type, int16_t id, uint8_t* bu
         if (!received) {
             if (r == -1) return -1;
             if (t == tries) return static_cast<int16_t>(r - 200);
-            nak(0);
+            if (!passed_over(r)) nak(0);
             continue;
         }
         int16_t bad = 0;

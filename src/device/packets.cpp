@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint8_t maker_id = 0x07;
 constexpr int16_t ack_length = 7;
-constexpr int16_t ack_limit = 19; // a 20-byte reply buffer
 
 int16_t seq_after(int16_t s) {
     return static_cast<int16_t>((s + 1) % seq_modulo);
@@ -247,7 +246,8 @@ int16_t wait_ack() {
 // All seven bytes are compared: a zero device ID must not end the comparison
 // before the sequence number.
 int16_t wait_d_ack(int16_t device_id, int16_t host_id, int16_t seq) {
-    uint8_t reply[ack_limit + 1] = {};
+    uint8_t* reply = packets.answer;
+    std::memset(reply, 0, ack_limit + 1);
     int16_t r = receive(reply, static_cast<int16_t>(-ack_limit));
     if (r < 0) return r;
     if (r > ack_length - 1) return -3;

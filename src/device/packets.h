@@ -30,10 +30,13 @@ struct PacketSide {
     uint8_t* buffer;
 };
 
+constexpr int16_t ack_limit = 19; // the ACK waiter's buffer: 20 bytes
+
 struct PacketsState {
     PacketSide sender;
     PacketSide receiver;
-    int16_t receive_esc; // the last receive ended with the operator's Esc
+    int16_t receive_esc;           // the last receive ended with the operator's Esc
+    uint8_t answer[ack_limit + 1]; // what the last ACK wait received
 };
 extern PacketsState packets;
 void packets_reset(); // both sides closed (tests)

@@ -13,6 +13,24 @@ void sysex_reset() {
     sysex = SysexState{};
 }
 
+void sysex_new_exchange() {
+    sysex.quiet_to_start = 1;
+}
+
+void sysex_settle() {
+    constexpr int32_t quiet_ticks = 2;
+    int32_t last = pc::bios_ticks();
+    int32_t end = last + 2 * static_cast<int32_t>(get_wait());
+    for (int32_t now = last; now - last <= quiet_ticks && now <= end; now = pc::bios_ticks()) {
+        if (midi_get() >= 0)
+            last = now;
+        else
+            cdelay(1);
+    }
+    sysex.cut_message = 0;
+    sysex_new_exchange();
+}
+
 namespace {
 
 constexpr int esc_key = 27;
@@ -35,6 +53,14 @@ void wait_key() {
 
 bool past(int32_t deadline) {
     return pc::bios_ticks() > deadline;
+}
+
+// The time a report spends waiting for the operator is not the instrument's:
+// the deadline moves on by it.
+void report_outside_deadline(void (*report)(uint8_t), uint8_t b, int32_t* deadline) {
+    int32_t before = pc::bios_ticks();
+    report(b);
+    *deadline += pc::bios_ticks() - before;
 }
 
 int16_t empty_message(uint8_t* buf, int16_t code) {
@@ -65,7 +91,7 @@ int16_t filter_skip(uint8_t b) {
     return 1;
 }
 
-void stray_report(int b) {
+void stray_report(uint8_t b) {
     pc::con_puts("\aFirst not F0 !\n\r");
     pc::con_printf(" = %2X (hex)\n\r", b);
     pc::con_puts("Midi Error!");
@@ -86,31 +112,38 @@ void loop_warning(uint8_t b) {
     pc::con_puts("Wait.. or ESC to ABORT");
 }
 
-// The rest of a message whose receive stopped early: its bytes up to its F7
-// are dropped quietly, so that one bad message is not reported byte by byte.
-bool rest_of_cut_message(int b) {
+// Bytes dropped without a report: the rest of a message whose receive
+// stopped early (up to its F7), what an earlier exchange left, and the rest of
+// a run of stray bytes already reported (up to the next F0), so that one bad
+// message or run is not reported byte by byte.
+bool quietly_dropped(int b) {
+    if (sysex.quiet_to_start) return true;
     if (!sysex.cut_message) return false;
     if (b == sx_end) sysex.cut_message = 0;
     return true;
 }
 
 // Waits for the F0: 0 when it came, else the result to return.
-int16_t wait_start(uint8_t* buf, int32_t deadline) {
+int16_t wait_start(uint8_t* buf, int32_t* deadline) {
     for (;;) {
         if (esc_pressed()) return empty_message(buf, sx_esc);
         int b = midi_get();
         if (b == sx_start) {
             buf[0] = sx_start;
             sysex.cut_message = 0;
+            sysex.quiet_to_start = 0;
             return 0;
         }
         if (b == -2) return empty_message(buf, sx_overrun);
-        if (b >= 0 && rest_of_cut_message(b)) {
-            if (past(deadline)) return empty_message(buf, sx_timeout);
+        if (b >= 0 && quietly_dropped(b)) {
+            if (past(*deadline)) return empty_message(buf, sx_timeout);
             continue;
         }
-        if (b >= 0) stray_report(b);
-        if (past(deadline)) return empty_message(buf, sx_timeout);
+        if (b >= 0) {
+            report_outside_deadline(stray_report, static_cast<uint8_t>(b), deadline);
+            sysex.quiet_to_start = 1;
+        }
+        if (past(*deadline)) return empty_message(buf, sx_timeout);
         cdelay(10);
     }
 }
@@ -136,7 +169,7 @@ int16_t sys_excl_in(uint8_t* buf, int16_t limit) {
     bool filter = limit < 0;
     if (filter) limit = static_cast<int16_t>(-limit);
     int32_t deadline = pc::bios_ticks() + 2 * static_cast<int32_t>(get_wait());
-    if (int16_t r = wait_start(buf, deadline); r != 0) return r;
+    if (int16_t r = wait_start(buf, &deadline); r != 0) return r;
     int16_t count = 1, skip = 0;
     for (;;) {
         if (esc_pressed()) {
@@ -161,7 +194,8 @@ int16_t sys_excl_in(uint8_t* buf, int16_t limit) {
         uint8_t b = static_cast<uint8_t>(got);
         if (filter && b > 0x7F) {
             skip = filter_skip(b);
-            if (b != sx_end && !sysex.loop_warning_shown) loop_warning(b);
+            if (b != sx_end && !sysex.loop_warning_shown)
+                report_outside_deadline(loop_warning, b, &deadline);
         }
         if (skip == 0)
             buf[count++] = b;

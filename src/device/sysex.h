@@ -16,9 +16,18 @@ constexpr int16_t sx_overrun = -34;
 struct SysexState {
     int16_t loop_warning_shown; // the unexpected-data warning has been shown this run
     int16_t cut_message;        // the last receive stopped inside a message
+    int16_t quiet_to_start;     // bytes up to the next F0 are dropped without a report
 };
 extern SysexState sysex;
 void sysex_reset(); // start of run (tests)
+
+// A new exchange begins: what is left of earlier ones, up to the next F0, is
+// dropped quietly.
+void sysex_new_exchange();
+// Drops what comes in until the input has been quiet for a few clock ticks
+// (at most one reply time-out long), then begins a new exchange: the late
+// answers to an exchange that failed never meet the next one.
+void sysex_settle();
 
 // Sends up to and including the first F7: 0 sent, -1 Esc.
 int16_t sys_excl_out(const uint8_t* msg);

@@ -152,6 +152,7 @@ int16_t sync_up(int16_t device_id, int16_t host_id, int16_t size) {
     }
     SyncAttempt why{SyncFail::receive, 1, 0};
     for (int16_t attempt = 1; attempt <= attempts; attempt++) {
+        if (attempt > 1) sysex_settle();
         xfer.identity_reply[3] = 0;
         int16_t r = sync_attempt(messages, &why);
         if (r == 0) return 0;
@@ -193,6 +194,7 @@ int16_t xfer_setup(int16_t device_id, int16_t host_id, int16_t size) {
     if (!sb1()) midi_io(1);
     midi_command(mpu_uart_mode);
     midi_flush();
+    sysex_new_exchange();
     xfer.transfer_spinner = next_spinner(xfer.transfer_spinner);
     pc::con_printf(" MIDI Transfer! %c (Wait or [Esc] to Abort)\r\n", xfer.transfer_spinner);
     int16_t rc = sync_up(device_id, host_id, size);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace sim {
 
@@ -131,7 +133,14 @@ Settings default_settings() {
     s.setup[0] = 5;
     s.setup[1] = 12;
     s.turnaround_us = 1000;
+    const char* reading = std::getenv("TAVRO_SIM_READING");
+    use_reading(s, reading && std::string(reading) == "second");
     return s;
+}
+
+void use_reading(Settings& s, bool second) {
+    s.resend_acts_again = !second;
+    s.takes_twice_refused = !second;
 }
 
 Instrument::Instrument(const Settings& s) {
@@ -151,6 +160,7 @@ void Instrument::reset(const Settings& s) {
     rx_refused = -1;
     stream = ReplyStream{{}, 0, 0};
     rx.clear();
+    held.clear();
     collecting = false;
     overlong = false;
 }
@@ -188,6 +198,7 @@ void Instrument::on_byte(uint8_t byte, uint64_t us) {
 
 void Instrument::log_message(MsgKind kind, uint64_t us, std::vector<uint8_t> payload) {
     log.push_back(LoggedMessage{us, kind, rx, std::move(payload)});
+    if (on_message) on_message(*this, log.back());
 }
 
 void Instrument::message(uint64_t us) {
@@ -258,7 +269,8 @@ void Instrument::data_packet(uint64_t us) {
     decode_groups(rx.data() + 8, count, payload.data());
     log_message(MsgKind::packet, us, payload);
     if (take_one(faults.nak_packets)) return send_ack(true, seq, us);
-    if (seq == rx_expect || seq == rx_refused) {
+    bool twice_refused = seq == rx_refused && settings.takes_twice_refused;
+    if (seq == rx_expect || twice_refused) {
         // a number refused twice is taken: the host has moved its count on
         rx_expect = static_cast<uint8_t>((seq + 1) & 0x7F);
         rx_refused = -1;
@@ -267,7 +279,7 @@ void Instrument::data_packet(uint64_t us) {
     } else if (seq == ((rx_expect + 127) & 0x7F)) {
         // the host did not get the ACK and sent the packet again
         send_ack(false, seq, us);
-        object_message(payload, true, us);
+        if (settings.resend_acts_again) object_message(payload, true, us);
     } else {
         rx_refused = seq;
         send_ack(true, seq, us);
@@ -366,6 +378,11 @@ void Instrument::send_stream_packet(uint64_t us) {
     // shows
     if (take_one(faults.corrupt_packets)) m[c > 0 ? 7 + c : 8] ^= 0x01;
     if (take_one(faults.delay_packets)) at += faults.delay_us;
+    if (take_one(faults.late_packets)) return held.push_back(SentMessage{at + faults.late_us, m});
+    if (take_one(faults.repeat_packets)) {
+        emit(m, at);
+        at += faults.repeat_delay_us;
+    }
     emit(std::move(m), at);
 }
 
@@ -403,6 +420,14 @@ void Instrument::send_now(const std::vector<uint8_t>& bytes, uint64_t us) {
 }
 
 void Instrument::emit(std::vector<uint8_t> bytes, uint64_t earliest_us) {
+    for (auto it = held.begin(); it != held.end();) {
+        if (it->earliest_us > earliest_us) {
+            ++it;
+            continue;
+        }
+        send_now(it->bytes, earliest_us);
+        it = held.erase(it);
+    }
     if (!faults.stray.empty()) {
         std::vector<uint8_t> stray;
         stray.swap(faults.stray);

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace sim {
@@ -30,9 +31,17 @@ struct Settings {
     uint8_t engine[2];      // engine version, major and minor
     uint8_t setup[2];       // setup version, major and minor
     uint64_t turnaround_us; // from the end of a message to the start of the answer
+    // Two readings of the dialogue where instruments differ: whether a packet
+    // resent after a lost ACK is carried out again or only acknowledged, and
+    // whether a number refused twice in a row is then taken or refused again.
+    bool resend_acts_again;
+    bool takes_twice_refused;
 };
 
+// The first reading (acts again, takes a twice-refused number), or the second
+// when TAVRO_SIM_READING is "second", so that host tests run against either.
 Settings default_settings();
+void use_reading(Settings& s, bool second);
 
 enum class MsgKind {
     identity_request,
@@ -72,6 +81,10 @@ struct Faults {
     int wrong_object_type;      // replies for another object type
     int wrong_id;               // replies for another id
     std::vector<uint8_t> stray; // bytes sent in front of the next answer
+    int repeat_packets;         // data packets sent twice, the copy repeat_delay_us later
+    uint64_t repeat_delay_us;
+    int late_packets; // held back late_us, then sent in front of the next answer due
+    uint64_t late_us;
 };
 
 // The sender's side: the reply to the last request, packet by packet.
@@ -99,6 +112,9 @@ class Instrument : public pc::MidiPeer {
     Faults faults;
     std::vector<LoggedMessage> log;
     std::vector<SentMessage> sent;
+    // Called for each message received, after it is logged and before it is
+    // answered: a test's way to arm a fault at a given point of a dialogue.
+    std::function<void(Instrument&, const LoggedMessage&)> on_message;
 
     // Dialogue state.
     uint8_t host_id;   // from the last sync message
@@ -109,7 +125,8 @@ class Instrument : public pc::MidiPeer {
     size_t count(MsgKind kind) const;
 
   private:
-    std::vector<uint8_t> rx; // the message being collected
+    std::vector<uint8_t> rx;       // the message being collected
+    std::vector<SentMessage> held; // late packets, each with the time it is due
     bool collecting;
     bool overlong;
 

@@ -72,17 +72,50 @@ TEST_F(InstMsgTest, RequestSizes) {
     EXPECT_EQ(create, (Bytes{0x64, 0x04, 0x50, 0x09, 0x00, 0x00, 0x00, 0xF0}));
 }
 
-// The reply then comes where the ACK was awaited, too long for the ACK
-// buffer; the request goes again and the rest of the cut reply is dropped
-// without a report.
+// With the ACK and the reply lost the ACK wait runs out and the request
+// goes again with its number.
 TEST_F(InstMsgTest, LostAckIsResentWithTheSameNumber) {
     inst.faults.drop_acks = 1;
+    inst.faults.drop_packets = 1;
     ASSERT_EQ(send(im_dir_request, 80, 5), 0);
     auto packets_heard = received(sim::MsgKind::packet);
     ASSERT_EQ(packets_heard.size(), 2u);
     EXPECT_EQ(packets_heard[0]->bytes[5], packets_heard[1]->bytes[5]);
     EXPECT_EQ(wait(im_dir_entry, 80, 5), 27);
     EXPECT_FALSE(screen_has("First not F0")) << hpc.screen();
+}
+
+// The reply comes where the ACK was awaited, too long for the ACK buffer: it
+// shows that the request arrived, so the request is not sent again (which
+// an instrument may carry out twice); the reply is asked for again whole
+// and the rest of the cut one is dropped without a report.
+TEST_F(InstMsgTest, ReplyInPlaceOfALostAckStandsForIt) {
+    inst.faults.drop_acks = 1;
+    ASSERT_EQ(send(im_dir_request, 80, 5), 0);
+    EXPECT_EQ(wait(im_dir_entry, 80, 5), 27);
+    EXPECT_EQ(inst_field(reply, 4), 300u);
+    advance_us(100000);
+    EXPECT_EQ(received(sim::MsgKind::packet).size(), 1u);
+    EXPECT_EQ(inst.count(sim::MsgKind::nak), 1u);
+    EXPECT_FALSE(screen_has("First not F0")) << hpc.screen();
+}
+
+// Answers left from before are passed over: an ACK for an earlier number
+// where the ACK is awaited, an ACK where a reply is awaited, and a repeat of
+// the reply packet just taken (acknowledged again, never NAKed).
+TEST_F(InstMsgTest, LeftoverAnswersArePassedOver) {
+    inst.faults.repeat_packets = 1; // the first chunk
+    ASSERT_EQ(send(im_read_request, 80, 5, 300, 0), 0);
+    for (int16_t want : {127, 127, 79, 11}) {
+        EXPECT_EQ(wait(im_data_chunk, 80, 5), want);
+        if (want == 127) inst.send_now({0xF0, 0x07, 0x45, 0x7E, 0x00, 0x00, 0xF7}, pc::now_us());
+    }
+    ASSERT_EQ(send(im_dir_request, 80, 5), 0);
+    EXPECT_EQ(wait(im_dir_entry, 80, 5), 27);
+    advance_us(100000);
+    EXPECT_EQ(inst.count(sim::MsgKind::nak), 0u);
+    EXPECT_EQ(received(sim::MsgKind::packet).size(), 2u) << "no request sent twice";
+    EXPECT_EQ(inst.count(sim::MsgKind::ack), 6u) << "the repeat acknowledged again";
 }
 
 TEST_F(InstMsgTest, FourNaksGiveNakThreeTimes) {
@@ -205,6 +238,8 @@ TEST_F(InstMsgTest, WriteChunkCopyIsFreedOnEveryPath) {
     uint32_t before = pc::near_free_space();
     ASSERT_EQ(send(im_write_chunk, 80, 9, 116, 0, data), 0);
     EXPECT_EQ(pc::near_free_space(), before);
+    advance_us(200000); // its reply, that no one waits for
+    midi_flush();
     inst.faults.drop_acks = 4;
     inst.faults.drop_packets = 4;
     EXPECT_EQ(send(im_write_chunk, 80, 9, 116, 0, data), -133);

@@ -124,6 +124,36 @@ TEST_F(SysexTest, StrayByteIsReportedThenTheMessageTaken) {
     EXPECT_EQ(hpc.keys_left(), 0);
 }
 
+// A run of stray bytes is reported once, and the time the report waits for
+// its key is not counted against the reply time-out: the message that comes
+// after the key, past the deadline the receive began with, is taken.
+TEST_F(SysexTest, StrayRunIsReportedOnceAndItsKeyWaitIsNotTheInstruments) {
+    from_instrument({0x42, 0x43, 0x44, 0x45});
+    uint64_t later = pc::now_us() + 3000000;
+    hpc.key_at(later, ' ');
+    inst.send_now({0xF0, 0x7E, 0xF7}, later + 200000);
+    EXPECT_EQ(receive(-17), 2);
+    std::string screen = hpc.screen();
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), '!'), 2)
+        << "one \"First not F0 !\" and one \"Midi Error!\"\n"
+        << screen;
+    EXPECT_TRUE(screen_has(" = 42 (hex)"));
+    EXPECT_EQ(hpc.keys_left(), 0);
+}
+
+// What an earlier exchange left, up to the first F0, is dropped without a
+// report when a new exchange begins.
+TEST_F(SysexTest, NewExchangeDropsWhatWasLeftQuietly) {
+    from_instrument({0x03, 0x04, 0xF7, 0x05, 0xF0, 0x06, 0xF7});
+    run_code([] {
+        sysex_new_exchange();
+        return 0;
+    });
+    EXPECT_EQ(receive(-17), 2);
+    EXPECT_EQ(buf[1], 0x06);
+    EXPECT_FALSE(screen_has("First not F0")) << hpc.screen();
+}
+
 TEST_F(SysexTest, OverrunWhileWaitingForTheStart) {
     from_instrument(Bytes(2100, 0x01));
     advance_us(2100 * 320 + 1000);

@@ -123,6 +123,22 @@ TEST_F(SimTest, OutOfTurnPacketIsNakedThenTakenWhenRepeated) {
     EXPECT_EQ(inst.rx_expect, 8);
 }
 
+// The second reading of the dialogue: a resend is only acknowledged, and an
+// out-of-turn number stays refused however often it comes.
+TEST_F(SimTest, SecondReadingAcksAResendWithoutActingAndKeepsRefusing) {
+    sim::Settings s = sim::default_settings();
+    sim::use_reading(s, true);
+    inst.reset(s);
+    sync();
+    inst.store.ram_capacity = 1000;
+    ask(0, request(4, 80, 5, 10));
+    EXPECT_EQ(ask(0, request(4, 80, 5, 10)), std::vector<Bytes>{reply_ack(0)});
+    EXPECT_EQ(inst.rx_expect, 1);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(ask(7, request(0, 80, 5)), std::vector<Bytes>{reply_nak(7)}) << i;
+    EXPECT_EQ(inst.rx_expect, 1);
+}
+
 TEST_F(SimTest, ReceiveNumberWrapsAfter127) {
     sync();
     inst.rx_expect = 127;

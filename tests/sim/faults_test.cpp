@@ -84,3 +84,39 @@ TEST_F(SimFaults, StrayBytesGoInFrontOfTheNextAnswer) {
     EXPECT_EQ(a[0], (Bytes{0x42, 0x90}));
     EXPECT_EQ(a[1], reply_ack(0));
 }
+
+TEST_F(SimFaults, RepeatedPacketGoesOutTwiceTheCopyLater) {
+    inst.faults.repeat_packets = 1;
+    inst.faults.repeat_delay_us = 30000;
+    auto a = ask(0, request(0, 80, 1));
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[1], a[2]);
+    EXPECT_TRUE(intact(a[2]));
+    size_t n = inst.sent.size();
+    EXPECT_EQ(inst.sent[n - 1].earliest_us, inst.sent[n - 2].earliest_us + 30000);
+    send(ack(0));
+    EXPECT_EQ(ask(1, request(0, 80, 1)).size(), 2u) << "one packet repeated only";
+}
+
+TEST_F(SimFaults, MessageHookArmsAFaultBeforeTheAnswer) {
+    inst.on_message = [](sim::Instrument& i, const sim::LoggedMessage& m) {
+        if (m.kind == sim::MsgKind::packet) i.faults.drop_acks = 1;
+    };
+    EXPECT_EQ(ask(0, request(0, 80, 1)).size(), 1u) << "the ACK of this very packet is dropped";
+}
+
+TEST_F(SimFaults, LatePacketGoesInFrontOfTheFirstAnswerDueAfterIt) {
+    inst.faults.late_packets = 1;
+    inst.faults.late_us = 50000;
+    auto a = ask(0, request(0, 80, 1));
+    ASSERT_EQ(a.size(), 1u) << "the ACK only: the entry is held";
+    send(nak(0)); // the host asks again before it is due
+    auto again = answers();
+    ASSERT_EQ(again.size(), 1u);
+    send(ack(0));
+    now += 60000;
+    auto b = ask(1, request(0, 80, 1));
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_EQ(b[0], again[0]) << "the late copy of the entry comes first";
+    EXPECT_EQ(b[1], reply_ack(1));
+}

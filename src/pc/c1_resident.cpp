@@ -195,6 +195,10 @@ void c1_resident_remove() {
     ++c1.generation;
 }
 
+size_t c1_resident_pending_out() {
+    return c1.tx_open ? static_cast<size_t>(c1.tx.count) : 0;
+}
+
 bool c1_resident_present() {
     return c1.present;
 }

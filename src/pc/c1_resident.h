@@ -52,6 +52,8 @@ extern CapiCall capi_call;
 void c1_resident_install();
 void c1_resident_remove();
 bool c1_resident_present();
+// Words in the transmit buffer that have not gone onto the wire yet.
+size_t c1_resident_pending_out();
 
 // What the driver holds, for tests.
 bool c1_port_open();

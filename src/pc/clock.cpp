@@ -16,6 +16,7 @@
 #include "pc/headless_internal.h"
 #include "pc/keyboard_internal.h"
 #include "pc/pc.h"
+#include "pc/pc_internal.h"
 #include "pc/ports.h"
 #include "pc/terminal.h"
 
@@ -98,6 +99,8 @@ uint64_t tick_start(uint64_t t) {
 // point reached from inside them only charges its time.
 void run_due() {
     if (clk.in_service) return;
+    if (!program_ending())
+        if (int sig = term_take_end_signal()) program_end_on_signal(sig);
     struct Guard {
         Guard() { clk.in_service = true; }
         ~Guard() { clk.in_service = false; }
@@ -254,6 +257,18 @@ void clock_spent_wait() {
     if (!clk.virt) return;
     virtual_jump();
     end_if_idle_since(std::max(clk.last_key_us, clk.last_busy_us));
+}
+
+void clock_wait_event(uint64_t deadline_us) {
+    uint64_t now = now_us();
+    if (now >= deadline_us) return;
+    if (!clk.virt) {
+        sleep_poll(deadline_us - now);
+        return;
+    }
+    uint64_t target = deadline_us;
+    if (!clk.events.empty()) target = std::min(target, std::max(now, clk.events.top().us));
+    advance_to(target);
 }
 
 void clock_note_key() {

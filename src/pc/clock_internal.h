@@ -38,6 +38,9 @@ void clock_idle_step();
 // for longer than any time-out: only looking at ports and keys that long is
 // idling.
 void clock_spent_wait();
+// Until the next timed event, input or the deadline, whichever is first:
+// live it sleeps in poll(), virtually the clock moves there.
+void clock_wait_event(uint64_t deadline_us);
 // A key reached the program: the stall count starts again.
 void clock_note_key();
 

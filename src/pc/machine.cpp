@@ -1,6 +1,8 @@
 #include "pc/machine.h"
 
 #include "pc/c1_resident.h"
+#include "pc/clock.h"
+#include "pc/clock_internal.h"
 #include "pc/config.h"
 #include "pc/interrupts.h"
 #include "pc/media_vision.h"
@@ -140,6 +142,13 @@ void machine_start() {
     install_music_feature();
     install_serial();
     install_toolkit_drivers();
+}
+
+void machine_finish_output(uint64_t within_us) {
+    uint64_t deadline = now_us() + within_us;
+    while (wire_pending_out() + c1_resident_pending_out() > 0 && now_us() < deadline)
+        clock_wait_event(deadline);
+    wire_close();
 }
 
 void machine_add_midi_in(WireReceiver r) {

@@ -24,6 +24,11 @@ void machine_start();
 // Everything off the bus and back to power-on, wire closed and unplugged.
 void machine_reset();
 
+// The end of the program: waits (on the PC's clock) until what the cards and
+// the wire hold has reached the far end, at most within_us, then closes the
+// wire. A device is given its settings back.
+void machine_finish_output(uint64_t within_us);
+
 // A card's MIDI in; every card on the bus hears the one wire.
 void machine_add_midi_in(WireReceiver r);
 

@@ -66,6 +66,7 @@ void reset() {
     console_reset();
     memory_reset();
     files_reset();
+    program_end_reset();
 }
 
 bool is_headless() {

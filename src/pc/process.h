@@ -14,6 +14,15 @@ struct ProgramEnd {
 [[noreturn]] void dos_exit(int status);
 [[noreturn]] void dos_abort(); // "Abnormal program termination", status 3
 
+// The program's own last words (note-offs for notes still sounding, say),
+// run first at every end of the program: exit, abort, the end of Ctrl-Break,
+// a fatal signal, a lost terminal. They run in the order added (a hook
+// already there is not added twice), with the machine still running. After
+// them the PC sends what the cards took, closes the MIDI wire, gives a device
+// its settings back and restores the terminal.
+void add_end_hook(void (*hook)());
+void remove_end_hook(void (*hook)());
+
 // Starts the program that a DOS path names (resolved like any DOS name, ".EXE"
 // tried when the name has no extension), waits for it and returns its exit
 // status, or -1 when it cannot be started.

@@ -26,6 +26,7 @@
 #include "pc/cp437.h"
 #include "pc/keyboard_decode.h"
 #include "pc/keyboard_internal.h"
+#include "pc/wire_device.h"
 
 #undef lines
 #undef columns
@@ -83,7 +84,14 @@ const char keypad_off[] = "\033[?1l\033>";
 const char kitty_query[] = "\033[?u";
 const char kitty_push[] = "\033[>27u";
 const char kitty_pop[] = "\033[<u";
-const int fatal_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// A request to end (kill, a hang-up, a lost terminal) ends the program the
+// orderly way at the next service point, as an exit does; should that not
+// come within end_grace_s, the alarm ends it as a fault does. A fault ends it
+// at once, with the terminal and a MIDI device's settings put back.
+const int end_signals[] = {SIGTERM, SIGHUP, SIGQUIT};
+const int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr unsigned end_grace_s = 10;
+volatile std::sig_atomic_t end_signal = 0;
 
 void write_out(const char* s, size_t n) {
     while (n > 0) {
@@ -97,7 +105,19 @@ void write_out(const char* s, size_t n) {
 void on_fatal_signal(int sig) {
     write_out(restore_seq, restore_len);
     if (have_saved_termios) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
-    std::raise(sig); // the handler was reset: the default action follows
+    wire_device_restore_now();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig); // the default action follows
+}
+
+void on_end_signal(int sig) {
+    if (end_signal) return;
+    end_signal = sig;
+    alarm(end_grace_s);
+}
+
+void on_end_overdue(int) {
+    on_fatal_signal(end_signal);
 }
 
 // Ctrl-C typed while the terminal is raw arrives as a byte; from elsewhere as SIGINT.
@@ -121,8 +141,11 @@ void set_handler(int sig, void (*fn)(int), int flags) {
 }
 
 void install_signals() {
-    for (int sig : fatal_signals)
+    for (int sig : fault_signals)
         set_handler(sig, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
+    for (int sig : end_signals)
+        set_handler(sig, on_end_signal, SA_RESTART);
+    set_handler(SIGALRM, on_end_overdue, 0);
     set_handler(SIGINT, on_interrupt, SA_RESTART);
     set_handler(SIGWINCH, on_winch, SA_RESTART);
     set_handler(SIGCONT, on_cont, SA_RESTART);
@@ -130,8 +153,11 @@ void install_signals() {
 }
 
 void restore_signals() {
-    for (int sig : fatal_signals)
+    for (int sig : fault_signals)
         std::signal(sig, SIG_DFL);
+    for (int sig : end_signals)
+        std::signal(sig, SIG_DFL);
+    std::signal(SIGALRM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGWINCH, SIG_DFL);
     std::signal(SIGCONT, SIG_DFL);
@@ -505,6 +531,12 @@ void term_close() {
     if (have_saved_termios) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
     restore_signals();
     term.suspended = false;
+}
+
+int term_take_end_signal() {
+    int sig = end_signal;
+    if (sig) end_signal = 0;
+    return sig;
 }
 
 bool term_active() {

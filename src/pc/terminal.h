@@ -13,6 +13,9 @@ void term_close_at_end(int status);
 // Set in the environment of a child program, which then leaves no last words.
 constexpr const char* child_mark = "TAVRO_PC_CHILD";
 bool term_active();
+// A signal that asked the program to end (SIGTERM, SIGHUP, SIGQUIT, a lost
+// terminal), once, or 0: the PC then ends the program the orderly way.
+int term_take_end_signal();
 int term_fd();             // the fd whose input ends an idle wait, or -1
 void term_pump();          // reads what was typed into the BIOS queue
 void term_discard_input(); // drops bytes not yet decoded

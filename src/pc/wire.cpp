@@ -159,6 +159,13 @@ size_t wire_pending_out() {
     return wire.out.bytes.size();
 }
 
+void wire_close() {
+    if (wire.far != FarEnd::device) return;
+    wire_device_close();
+    wire.far = FarEnd::none;
+    remove_service_hook(device_hook);
+}
+
 void wire_reset() {
     wire_device_close();
     uint32_t gen = wire.generation;

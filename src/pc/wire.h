@@ -40,6 +40,9 @@ const std::string& wire_error();
 std::string wire_kind_name(); // "sim", "loop", "none" or "device"
 // Bytes handed to the wire by the PC that have not reached the far end yet.
 size_t wire_pending_out();
+// The end of the program: a device is closed and given its settings back, and
+// the wire is "none" from then on; the simulator and the loop stay.
+void wire_close();
 // Back to power-on: far end "sim" with no peer, queues empty, device closed.
 void wire_reset();
 

@@ -71,6 +71,10 @@ void wire_device_close() {
     dev = Device{};
 }
 
+void wire_device_restore_now() {
+    if (dev.fd >= 0 && dev.is_tty) ioctl(dev.fd, TCSETS2, &dev.saved);
+}
+
 bool wire_device_is_open() {
     return dev.fd >= 0;
 }

@@ -10,6 +10,8 @@ namespace pc {
 // Opens the device; on failure returns false with the reason in *why.
 bool wire_device_open(const std::string& path, std::string* why);
 void wire_device_close();
+// A fault's end, safe in a signal handler: a tty gets its settings back.
+void wire_device_restore_now();
 bool wire_device_is_open();
 // false when the device cannot take the byte now (try again later).
 bool wire_device_write(uint8_t byte);

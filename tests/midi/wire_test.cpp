@@ -1,6 +1,7 @@
 // The MIDI wire: pacing both ways, the far ends, and a Linux device end over
 // a pseudo-terminal pair.
 #include "midi_fixture.h"
+#include "pc/process.h"
 #include "pc/wire.h"
 
 #include <fcntl.h>
@@ -168,6 +169,53 @@ TEST_F(WireTest, DeviceThatHangsUpStopsBeingRead) {
     pc::wire_pc_send(b);
     advance_us(10000);
     EXPECT_EQ(pc::wire_pending_out(), 0u) << "a dead device holds up the wire";
+}
+
+std::vector<std::string> ends;
+void first_end_hook() {
+    ends.push_back("first");
+    pc::wire_pc_send(0x80); // a last note-off
+}
+void second_end_hook() {
+    ends.push_back("second");
+}
+
+// The end hooks run first, in order; then what the wire holds reaches the
+// device before the program ends, the device is closed and its line
+// settings are as they were before the program opened it.
+TEST_F(WireTest, ProgramEndRunsItsHooksThenSendsWhatTheWireHolds) {
+    int master = -1, slave = -1;
+    char name[128];
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    struct termios before {};
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    start_machine(name, "330,2");
+    ASSERT_EQ(pc::wire_kind_name(), "device") << pc::wire_error();
+    ends.clear();
+    pc::add_end_hook(first_end_hook);
+    pc::add_end_hook(second_end_hook);
+    pc::add_end_hook(first_end_hook);
+    std::vector<uint8_t> sent;
+    for (int i = 0; i < 40; ++i) {
+        sent.push_back(static_cast<uint8_t>(i));
+        pc::wire_pc_send(static_cast<uint8_t>(i));
+    }
+    sent.push_back(0x80);
+    EXPECT_EQ(hpc.run([] { pc::dos_exit(0); }), 0);
+    pc::remove_end_hook(first_end_hook);
+    pc::remove_end_hook(second_end_hook);
+    EXPECT_EQ(ends, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(pc::wire_pending_out(), 0u);
+    EXPECT_EQ(read_for(master, sent.size(), 2000), sent);
+    EXPECT_EQ(pc::wire_kind_name(), "none") << "the device is closed at the end";
+    struct termios after {};
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    close(slave);
+    close(master);
 }
 
 } // namespace

@@ -121,6 +121,8 @@ void reopen_interface() {
     if (!shell.reopen_due) return;
     if (shell.interface_open) midi_close();
     shell.interface_open = 0;
+    // the instrument was reached through the interface just closed
+    if (shell.expander_state) forget_instrument();
     if (shell.Ramzone != 0) {
         shell.interface_open = 1;
         if (midi_open(shell.address, shell.irq, shell.kind, shell.sb_address, shell.sb_irq) == 0) {

@@ -134,10 +134,7 @@ void close_instrument() {
         return;
     }
     win_off(popup_level);
-    drop_device_list();
-    for (int i = 0; i < device_info_bytes; ++i)
-        if (i != 6) shell.device_info[i] = 0; // the setup version stays
-    shell.device_id = -1;
+    forget_instrument();
 }
 
 void open_instrument() {
@@ -386,6 +383,13 @@ bool quit() {
 }
 
 } // namespace
+
+void forget_instrument() {
+    drop_device_list();
+    for (int i = 0; i < device_info_bytes; ++i)
+        if (i != 6) shell.device_info[i] = 0; // the setup version stays
+    shell.device_id = -1;
+}
 
 int16_t par(int16_t row) {
     return static_cast<int16_t>(param_table[row].value);

@@ -26,3 +26,7 @@ int16_t par(int16_t row);
 
 // Runs one result of the main menu; false when the inner loop ends (NEW, QUIT).
 bool run_action(int16_t r);
+
+// The instrument closed as EXPD/KBD's close does: its directory freed, the
+// open state and common slot 3 at 0, the label OPEN, its identity dropped.
+void forget_instrument();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "objects/objstore.h"
+#include "pc/keyboard.h"
 #include "shell/main.h"
 #include "shell/params.h"
 #include "shell/slots.h"
@@ -110,4 +111,33 @@ TEST_F(ExpdKbd, CloseWithYDropsTheListAndOpeningAgainLoadsItAgain) {
     EXPECT_EQ(device_list().size(), 10u);
     // three a connection: its own, its handshake's and the directory transfer's
     EXPECT_EQ(instrument.count(sim::MsgKind::identity_request), 6u);
+}
+
+// NEW moves the interface to an address with no card while the instrument is
+// open: the interface closes and the instrument with it, as the close of
+// EXPD/KBD does, so the device actions refuse at once.
+TEST_F(ExpdKbd, InterfaceClosedUnderAnOpenInstrumentClosesIt) {
+    write_par({});
+    pc.keys(" \r0\r");
+    pc.keys("n");
+    for (int i = 0; i < 13; ++i)
+        pc.ext(pc::scan::down);
+    pc.keys("340\r"); // change and test: the card report and the disabled page
+    pc.keys("  ");
+    pc.key(27); // and NEW again, which Esc leaves
+    pc.keys("cd");
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    EXPECT_TRUE(shown("MPU 401 CARD NOT DETECTED"));
+    EXPECT_TRUE(shown(" **  All MIDI operations are disabled!"));
+    EXPECT_TRUE(shown("Expander Not Open!"));
+    const scenario::Frame* refused = first_frame_with("Expander Not Open!");
+    ASSERT_NE(refused, nullptr);
+    EXPECT_FALSE(refused->has("MIDI Transfer!"));
+    EXPECT_FALSE(refused->has("EXPD/KBD opens the instrument"));
+    EXPECT_EQ(shell.expander_state, 0);
+    EXPECT_EQ(common('r', 3, 0), 0);
+    EXPECT_EQ(shell.dev_dir, nullptr);
+    EXPECT_EQ(shell.device_id, -1);
+    EXPECT_EQ(pc.row(2).substr(31, 8), "  OPEN  ");
+    EXPECT_TRUE(device_list().empty());
 }

@@ -6,6 +6,7 @@
 #include "device/objread.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "device/inst_msg.h"
@@ -44,10 +45,30 @@ void mark_invalid(uint8_t* data) {
     data[1] = 0;
 }
 
+// The bytes of the object that chunks have covered, each counted once, so
+// that a chunk sent twice cannot stand in for one that never came. A buffer
+// is never larger than a signed 16-bit size says.
+class Coverage {
+  public:
+    void add(uint32_t offset, uint32_t len) {
+        for (uint32_t i = offset; i < offset + len; ++i) {
+            uint8_t bit = uint8_t(1u << (i % 8));
+            if (seen_[i / 8] & bit) continue;
+            seen_[i / 8] |= bit;
+            ++covered_;
+        }
+    }
+    uint32_t covered() const { return covered_; }
+
+  private:
+    uint8_t seen_[(INT16_MAX + 1) / 8] = {};
+    uint32_t covered_ = 0;
+};
+
 // The chunks of one read request, until the empty one.
 ReadEnd read_chunks(ObjectRead& r, uint8_t* reply, int16_t* code) {
     uint8_t* data = mem_obj_data(r.buffer);
-    uint32_t copied = 0;
+    Coverage copied;
     for (;;) {
         int16_t last = wait_inst_msg(im_data_chunk, r.type, r.id, reply, reply_buffer);
         if (last < 0) {
@@ -58,7 +79,7 @@ ReadEnd read_chunks(ObjectRead& r, uint8_t* reply, int16_t* code) {
         uint32_t offset = inst_field(reply, 8);
         if (len == 0) {
             // Chunks missing: the bytes between them are an earlier object's.
-            if (copied >= r.size) return ReadEnd::complete;
+            if (copied.covered() >= r.size) return ReadEnd::complete;
             pc::con_puts("ERROR READING OBJECT - LENGTH SHORTER THAN EXPECTED!!\r\n");
             return ReadEnd::refused;
         }
@@ -76,7 +97,7 @@ ReadEnd read_chunks(ObjectRead& r, uint8_t* reply, int16_t* code) {
             return ReadEnd::refused;
         }
         std::memcpy(data + offset, reply + inst_header, len);
-        copied += len;
+        copied.add(offset, len);
         r.copied = true;
     }
 }

@@ -142,6 +142,18 @@ void entry_from_dir_reply(obj_dir* e, const uint8_t* reply) {
     e->mark = uint8_t((e->mark & mark_selected) | mark_other);
 }
 
+int16_t relist_answering(int16_t device_id, obj_dir* e) {
+    uint8_t reply[dir_entry_reply_size] = {0};
+    int16_t d = dir_req(device_id, e->type, e->id, reply, dir_entry_reply_size);
+    if (d != 0) return d;
+    // An empty entry means nothing answers after all.
+    if (be32(reply + 4) == 0) return 0;
+    // A reply for another object counts as no valid reply.
+    if (reply[2] != uint8_t(e->type) || reply[3] != uint8_t(e->id)) return -4;
+    entry_from_dir_reply(e, reply);
+    return 1;
+}
+
 chain_link* if_exists(chain_link* root, int16_t type, int16_t id) {
     for (chain_link* l = root; l; l = l->next) {
         if (!l->data) return nullptr;
@@ -171,19 +183,12 @@ chain_link* del_main_link(chain_link* root, chain_link* link, int16_t* device_id
         }
         // 1234: another zone's object now answers; a list of RAM objects only drops it.
         if (r == 1234 && Ramzone != ram_marker) {
-            uint8_t reply[dir_entry_reply_size] = {0};
-            int16_t d = dir_req(*device_id, e->type, e->id, reply, dir_entry_reply_size);
-            if (d != 0) {
-                *status = d;
+            int16_t a = relist_answering(*device_id, e);
+            if (a < 0) {
+                *status = a;
                 return root;
             }
-            // An empty entry means nothing answers after all: the entry goes.
-            if (be32(reply + 4) != 0) {
-                if (reply[2] != uint8_t(e->type) || reply[3] != uint8_t(e->id)) {
-                    *status = -4; // a reply for another object: as no valid reply
-                    return root;
-                }
-                entry_from_dir_reply(e, reply);
+            if (a == 1) {
                 *status = 0;
                 if (kept) *kept = true;
                 return root;

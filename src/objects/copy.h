@@ -20,6 +20,12 @@ constexpr int16_t dir_entry_reply_size = 39;
 // to its type and id, mark '>' with the selection kept.
 void entry_from_dir_reply(obj_dir* e, const uint8_t* reply);
 
+// After a delete that left another zone's object answering to the entry's
+// type and id (1234), the directory request for it: 1 the entry now lists
+// that object, 0 nothing answers after all (the entry is to go), or the
+// failure: dir_req's code, or -4 for a reply about another object.
+int16_t relist_answering(int16_t device_id, obj_dir* e);
+
 // The first link whose entry has that type and id, or null.
 chain_link* if_exists(chain_link* root, int16_t type, int16_t id);
 // The link that holds this entry, or null.

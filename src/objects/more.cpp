@@ -332,18 +332,27 @@ void set_new_header(mem_obj* b, int16_t id, const char* name, int16_t size) {
     b->dir.term = 0;
 }
 
+// The old id is gone from the instrument, and so is what its entry listed.
+void drop_selected(MoreRun& m) {
+    int16_t status = list_only;
+    m.root = del_main_link(m.root, link_of(m.root, m.sel), m.device_id, m.host_id, &status,
+                           m.device_info, m.Ramzone);
+    m.sel = nullptr;
+}
+
 // The instrument's old id answers with another zone's object after the
-// delete: list the renumbered RAM object, and let the old entry show that one.
+// delete: the old entry shows that one (as a delete's does), then the
+// renumbered RAM object is listed.
 void renumber_over_rom(MoreRun& m, mem_obj* b) {
-    uint8_t reply[dir_entry_reply_size] = {0};
-    int16_t d = dir_req(*m.device_id, m.sel->type, m.sel->id, reply, dir_entry_reply_size);
-    if (d != 0) {
+    int16_t a = relist_answering(*m.device_id, m.sel);
+    if (a < 0) {
         pc::con_puts("Error dir_req lv Rom dir, del Ramover");
+        drop_selected(m);
         return rescue_renumbered(m, b);
     }
+    if (a == 0) drop_selected(m);
     int16_t err = 0;
     m.root = add_dev_obj(m.root, b, m.root ? 1 : 0, m.device_id, m.host_id, &err, m.device_info);
-    entry_from_dir_reply(m.sel, reply);
     if (err == 0) return;
     if (device_add_failure(err)) return rescue_renumbered(m, b);
     finish(m, out_failed, nullptr);
@@ -358,10 +367,7 @@ void change_device_object(MoreRun& m, mem_obj* b, int16_t size) {
     int16_t w =
         put_ob(m.device_id, m.host_id, b->dir.data, size, m.sel->type, m.new_id, m.device_info);
     if (w != 0 && m.key == 'I') {
-        // The old id is gone from the instrument: so is its entry.
-        int16_t status = list_only;
-        m.root = del_main_link(m.root, link_of(m.root, m.sel), m.device_id, m.host_id, &status,
-                               m.device_info, m.Ramzone);
+        drop_selected(m);
         return rescue_renumbered(m, b);
     }
     if (w != 0) return finish(m, out_refused, "\a\r\n Expander load/save Error");

@@ -320,30 +320,41 @@ TEST_F(ReadTest, DirectoryRequestAsksAgainAfterEscOnTheFirstAttempt) {
 }
 
 // An instrument whose chunks skip part of the object and still end it: the
-// bytes between them would be what the buffer held before.
+// bytes between them would be what the buffer held before. It either leaves
+// the second chunk out, or sends the first one again in its place, so that
+// the bytes received add up to the object's size.
 sim::Instrument* skipping = nullptr;
+bool repeat_first = false;
 void skip_second_chunk() {
     sim::ReplyStream& s = skipping->stream;
     if (s.payloads.size() < 3 || s.payloads[0].size() < 2 || s.payloads[0][1] != im_data_chunk)
         return;
-    s.payloads.erase(s.payloads.begin() + 1);
+    if (repeat_first)
+        s.payloads[1] = s.payloads[0];
+    else
+        s.payloads.erase(s.payloads.begin() + 1);
     skipping = nullptr;
     pc::remove_service_hook(skip_second_chunk);
 }
 
 TEST_F(ReadTest, ChunksThatEndBeforeTheObjectLeaveItInvalid) {
-    program_of(40, 400);
-    skipping = &inst;
-    pc::add_service_hook(skip_second_chunk);
-    hpc.keys(" ");
-    EXPECT_EQ(read(80, 40), -2);
-    pc::remove_service_hook(skip_second_chunk);
-    EXPECT_EQ(skipping, nullptr) << "the chunk was not taken out";
-    EXPECT_TRUE(screen_has("ERROR READING OBJECT - LENGTH SHORTER THAN EXPECTED!!"));
-    EXPECT_TRUE(screen_has("Memory Object Invalid!!"));
-    EXPECT_EQ(requests(im_read_request).size(), 1u);
-    EXPECT_EQ(data()[0], 0);
-    EXPECT_EQ(data()[1], 0);
+    for (bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat ? "the first chunk again in place of the second" : "one left out");
+        program_of(40, 400);
+        inst.stream.payloads.clear(); // the last read's reply is done with
+        skipping = &inst;
+        repeat_first = repeat;
+        pc::add_service_hook(skip_second_chunk);
+        hpc.keys(" ");
+        EXPECT_EQ(read(80, 40), -2);
+        pc::remove_service_hook(skip_second_chunk);
+        EXPECT_EQ(skipping, nullptr) << "the chunk was not taken out";
+        EXPECT_TRUE(screen_has("ERROR READING OBJECT - LENGTH SHORTER THAN EXPECTED!!"));
+        EXPECT_TRUE(screen_has("Memory Object Invalid!!"));
+        EXPECT_EQ(requests(im_read_request).size(), repeat ? 2u : 1u) << "no second try";
+        EXPECT_EQ(data()[0], 0);
+        EXPECT_EQ(data()[1], 0);
+    }
 }
 
 // 173 chunks: the packet numbers of the reply wrap round more than once.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "objects/more.h"
+#include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "shell/main.h"
 
@@ -76,6 +77,15 @@ class Librarian : public Scenario {
             v.push_back(s);
         }
         return v;
+    }
+    // All zones listed: program 5 in RAM, over the factory's program 5,
+    // renumbered to 30 with MORE.
+    void renumber_program_5_to_30() {
+        write_par({{0, 2}});
+        open();
+        pc.keys("\rd");
+        down_select(8);
+        pc.keys("\rmdI30\rY");
     }
     std::vector<std::string> memory_rows() const { return list_rows(51); }
     std::vector<std::string> device_rows() const { return list_rows(1); }
@@ -334,17 +344,47 @@ TEST_F(Librarian, DeletingARamObjectOverARomObjectListsTheRomObject) {
 }
 
 TEST_F(Librarian, RenumberingARamObjectOverARomObject) {
-    write_par({{0, 2}});
-    open();
-    pc.keys("\rd");
-    down_select(8); // program 5
-    pc.keys("\rmdI30\rY");
+    renumber_program_5_to_30();
     EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
     Rows rows = device_rows();
     EXPECT_EQ(rows[8], ">Pr   5  120 Choir");
     EXPECT_EQ(rows.back(), "*Pr  30  222 My Choir");
     EXPECT_NE(in_ram(80, 30), nullptr);
     EXPECT_EQ(in_ram(80, 5), nullptr);
+}
+
+// The directory reply after the delete names another program: the old entry
+// is not rewritten from it (it would list program 4 twice), as a delete's
+// would not be; the renumbered program goes to the memory list.
+sim::Instrument* misreply = nullptr;
+void misreply_after_delete() {
+    const sim::ReplyStream& s = misreply->stream;
+    if (s.payloads.empty() || s.payloads[0].size() < 2 || s.payloads[0][1] != 9) return;
+    misreply->faults.wrong_id = 2; // both tries of the directory request
+    misreply = nullptr;
+    pc::remove_service_hook(misreply_after_delete);
+}
+
+TEST_F(Librarian, ARenumberOverARomObjectTakesNoReplyForAnotherObject) {
+    renumber_program_5_to_30();
+    pc.keys("  ");
+    misreply = &instrument;
+    pc::add_service_hook(misreply_after_delete);
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    pc::remove_service_hook(misreply_after_delete);
+    EXPECT_EQ(misreply, nullptr) << "no delete reply seen";
+    EXPECT_TRUE(shown("Error dir_req lv Rom dir, del Ramover"));
+    EXPECT_TRUE(shown("It is in the Memory List!"));
+    EXPECT_EQ(memory_rows(), (Rows{" Pr  30  222 My Choir"}));
+    Rows rows = device_rows();
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [](const std::string& r) { return r.find("Pr   4 ") != r.npos; }),
+              1)
+        << pc.screen();
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [](const std::string& r) { return r.find("My Choir") != r.npos; }),
+              0)
+        << "the deleted RAM program is not listed";
 }
 
 TEST_F(Librarian, ARenumberTheInstrumentRefusesGoesToMemory) {

@@ -166,12 +166,17 @@ void input_off() {
     if (input_switched()) midi_io(0);
 }
 
+// The refusal stands on the top line, where the display text is written
+// next: after its pause the line is cleared, so that no part of it stays
+// beside a shorter display text.
 void refuse_on_sysx_page(int16_t code) {
-    if (code == btn_ctrl_y) pc::con_puts("0x1A ");
     pc::con_gotoxy(1, 1);
+    if (code == btn_ctrl_y) pc::con_puts("0x1A ");
     input_off();
     pc::con_puts("Not Allowed for SysX ID\r\n\a");
     cdelay(pause_units);
+    pc::con_gotoxy(1, 1);
+    pc::con_clreol();
 }
 
 // Holds a press until more than 4 ticks after the last; a count that went

@@ -179,6 +179,10 @@ void show_display() {
     win_off(1);
     set_colours(par(par_list_back), par(par_list_text));
     pc::con_window(32, 11, 49, 14);
+    // The box shows what display_play read last, not the page it left.
+    pc::con_clrscr();
+    pc::con_gotoxy(1, 2);
+    pc::con_puts(display_buffer + display_text_at);
 }
 
 void paint_main_screen() {

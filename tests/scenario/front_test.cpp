@@ -148,3 +148,36 @@ TEST_F(Front, ConnectingForThePanelDropsTheCaches) {
     EXPECT_EQ(common('r', 0, 0), 0);
     EXPECT_EQ(common('r', 1, 0), 0);
 }
+
+// On the SysX ID page a refusal (^Y with its "0x1A ", ENTER without) stands on
+// the top line for its pause and is gone when the display text comes back;
+// back on the main screen, the display box shows what display_play left,
+// not the SysX ID page.
+TEST_F(Front, RefusalsOnTheSysxIdPageLeaveNothingBehind) {
+    write_par({});
+    pc.keys(" E0\rFPRR" + std::string(27, 'U') + "\x19" + "EQ");
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    EXPECT_TRUE(shown("0x1A Not Allowed for SysX ID"));
+    EXPECT_EQ(showings("Not Allowed for SysX ID"), 2);
+    const scenario::Frame* last = last_frame_with("PANEL BUTTONS");
+    ASSERT_NE(last, nullptr);
+    EXPECT_FALSE(last->has("Not Allowed")) << last->text();
+    EXPECT_FALSE(last->has("0x1A")) << last->text();
+    EXPECT_TRUE(last->has("SysX ID")) << "the display text is back";
+    std::string box;
+    for (int r = 11; r <= 14; r++)
+        box += pc.row(r).substr(31, 18);
+    EXPECT_EQ(box.find("SysX ID"), std::string::npos) << box;
+    EXPECT_NE(box.find("PLAY"), std::string::npos) << box;
+}
+
+// With MIDI off only Q leaves the panel, and the drawing says so.
+TEST_F(Front, TheDrawingTellsHowToLeave) {
+    midi_off();
+    pc.keys(" FQ");
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    const scenario::Frame* panel = first_frame_with("PANEL BUTTONS");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->has("Esc or Q returns")) << panel->text();
+    EXPECT_TRUE(panel->has("Q, or Esc with MIDI on, returns to the main screen"));
+}

@@ -179,3 +179,19 @@ TEST_F(MainScreenPieces, RamzoneFollowsMode) {
 }
 
 } // namespace
+
+// The RAM bar's row is fixed (row 15, under the display box of rows 11 to 14,
+// which every pass clears), so its caption stands on the divider right below
+// it and points up at it; nothing else stands between them.
+TEST_F(MainScreenPieces, TheFreeRamCaptionPointsAtTheBarItHeads) {
+    for (bool tavro : {true, false}) {
+        restart();
+        midi_off();
+        pc.keys("Q");
+        tavro ? run_tavro() : run_bristan();
+        const scenario::Frame* main = first_frame_with("MIDI OFF");
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->rows[14].substr(31, 18), std::string(18, '-')) << main->text();
+        EXPECT_EQ(main->rows[15].substr(30, 20).find("\x1e FREE RAM \x1e"), 2u) << main->text();
+    }
+}

@@ -171,6 +171,12 @@ const Frame* Scenario::first_frame_with(const std::string& text) const {
     return nullptr;
 }
 
+const Frame* Scenario::last_frame_with(const std::string& text) const {
+    for (auto f = frames.rbegin(); f != frames.rend(); ++f)
+        if (f->has(text)) return &*f;
+    return nullptr;
+}
+
 // The last frames only: a long run shows hundreds.
 std::string Scenario::dump() const {
     constexpr size_t shown_frames = 6;

@@ -60,6 +60,7 @@ class Scenario : public ::testing::Test {
     int showings(const std::string& text) const;
     bool shown(const std::string& text) const { return showings(text) > 0; }
     const Frame* first_frame_with(const std::string& text) const;
+    const Frame* last_frame_with(const std::string& text) const;
     std::string dump() const; // the frames, for failure messages
 
     harness::HeadlessPc pc;

@@ -183,14 +183,20 @@ TEST_F(FrontPanel, SysxIdPageLetsOnlyNavigationThrough) {
         inst.log.clear();
         int16_t id = c.id_before;
         inst.settings.device_id = uint8_t(id);
+        int bells = hpc.bells();
+        uint64_t t0 = hpc.now_us();
         EXPECT_EQ(press(c.code, &id), 0);
         EXPECT_EQ(id, c.id_after);
+        if (!c.sent) {
+            // The refusal stood on the top line for its pause (the scenario
+            // tests see it there) and is gone; nothing was written under the label.
+            EXPECT_EQ(hpc.bells(), bells + 1);
+            EXPECT_GE(hpc.now_us() - t0, 1000000u);
+            EXPECT_FALSE(screen_has("Not Allowed")) << hpc.screen();
+            EXPECT_FALSE(screen_has("0x1A")) << hpc.screen();
+        }
         settle();
         EXPECT_EQ(buttons().size(), c.sent ? 1u : 0u);
-        if (!c.sent) {
-            EXPECT_TRUE(screen_has("Not Allowed for SysX ID")) << hpc.screen();
-            EXPECT_EQ(hpc.row(5).substr(0, 5) == "0x1A ", c.code == -btn_ctrl_y);
-        }
     }
 }
 

@@ -4,6 +4,7 @@
 // read, write and delete share with them.
 #include "device/dir.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "device/inst_msg.h"
@@ -99,6 +100,10 @@ bool object_id_fits(int16_t id) {
     return id >= first_object_id && id <= last_object_id;
 }
 
+bool id_in_message(int16_t id) {
+    return id >= 0 && id <= last_object_id;
+}
+
 void set_program_slot(int16_t id, int16_t value) {
     if (object_id_fits(id)) common('w', static_cast<int16_t>(program_slot_base + id), value);
 }
@@ -191,6 +196,12 @@ chain_link* req_dr(int16_t type, int32_t filter, uint8_t* buffer, int16_t* statu
 }
 
 int16_t dir_req(int16_t device_id, int16_t type, int16_t id, uint8_t* buffer, int16_t size) {
+    if (!id_in_message(id)) {
+        // No such object: an entry of size 0, without asking for another.
+        std::memset(buffer, 0, static_cast<size_t>(std::max<int16_t>(size, 0)));
+        if (size > 2) buffer[2] = static_cast<uint8_t>(type);
+        return 0;
+    }
     int16_t rc = xfer_setup(device_id, host_id_default, transfer_size);
     if (rc != 0) {
         if (rc != -1) {

@@ -23,6 +23,7 @@ namespace {
 
 constexpr int16_t mpu_uart_mode = 0x3F;
 constexpr int16_t short_pause = 500;
+constexpr int16_t message_pause = 1000;
 constexpr int16_t send_pause = 1;     // after a byte midi_out could not send
 constexpr int16_t program_pause = 10; // after a byte prog_change could not send
 constexpr int32_t bytes_per_mark = 20;
@@ -205,8 +206,10 @@ void send(const ToolBuffer& b) {
     pc::con_puts("\r\n");
     if (!sysex_or_confirmed(b)) return;
     for (;;) {
-        midi_out(b.near ? mo_near : mo_far, b.bytes, b.bytes, b.last);
-        if (!yes("\r\n MIDI send complete\r\n Send Again ? [N/Y] ")) return;
+        // A send stopped with Esc is not called complete; it may go again.
+        bool stopped = midi_out(b.near ? mo_near : mo_far, b.bytes, b.bytes, b.last) == -1;
+        if (!stopped) pc::con_puts("\r\n MIDI send complete");
+        if (!yes("\r\n Send Again ? [N/Y] ")) return;
         pc::con_puts("\n\r");
     }
 }
@@ -424,7 +427,7 @@ int16_t midi_out(int16_t mode, const uint8_t* buffer, const uint8_t* far_buffer,
             pc::con_puts("\a \r\nAborted\r\n");
             cdelay(short_pause);
             end_send();
-            return 0;
+            return -1;
         }
         pc::con_putch('.');
     }
@@ -463,6 +466,8 @@ void prog_change(const uint8_t* device_info) {
         put_byte(program, program_pause);
     }
     end_send();
+    // The utility's next pass clears the window: the lines stay for a pause.
+    cdelay(message_pause);
 }
 
 // An overrun loses input until the next flush: it is said and the input

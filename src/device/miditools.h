@@ -25,7 +25,8 @@ constexpr int32_t buffer_margin = 10;
 constexpr int16_t put_tries = 100; // midi_put attempts before a byte is dropped
 
 void midi_utility(int16_t level, int16_t mode, int16_t size_request, const param_rec* table);
-// Sends bytes 0 to last, asking first for a pause after each F7. 0.
+// Sends bytes 0 to last, asking first for a pause after each F7. 0, or -1
+// when Esc stopped the send.
 int16_t midi_out(int16_t mode, const uint8_t* buffer, const uint8_t* far_buffer, int32_t last);
 void prog_change(const uint8_t* device_info);
 // Decodes MIDI input as text lines until a key. 0.

@@ -148,9 +148,17 @@ void fill_header(mem_obj* b, int16_t type, int16_t id, uint32_t size, uint32_t z
     init_obj_buffer(b);
 }
 
-void show_object(const mem_obj* b, bool valid) {
+// An object the instrument does not have: the same words whether it said so
+// or the id could not name one.
+void not_found(int16_t type, int16_t id, uint8_t* data) {
+    pc::con_clrscr();
+    pc::con_printf("Error, Type %d.   ID %d  Not Found\r\n", type, id);
+    data[0] = 0;
+}
+
+void show_object(const mem_obj* b) {
     const uint8_t* data = mem_obj_data(b);
-    int32_t last = valid ? obj_len(&b->dir) - 1 : 0;
+    int32_t last = obj_len(&b->dir) - 1;
     pc::con_clrscr();
     pc::con_puts("Object Data Follows");
     hex_out(data, last);
@@ -188,6 +196,13 @@ int16_t get_ob(int16_t device_id, int16_t host_id, mem_obj* buffer, int16_t bufs
             return 0;
         }
     }
+    if (!id_in_message(id)) {
+        // Asking would fetch the object of the id's low byte instead.
+        not_found(type, id, data);
+        mark_invalid(data);
+        pc::con_puts("\aMemory Object Invalid!!\r\n");
+        return -2;
+    }
     int16_t rc = xfer_setup(device_id, host_id, transfer_size);
     if (rc != 0) {
         if (rc != -1) {
@@ -222,9 +237,7 @@ int16_t get_ob(int16_t device_id, int16_t host_id, mem_obj* buffer, int16_t bufs
         r.size = inst_field(reply, 4);
         zone = inst_field(reply, 8);
         if (r.size == 0 || id == 0 || reply[3] == 0) {
-            pc::con_clrscr();
-            pc::con_printf("Error, Type %d.   ID %d  Not Found\r\n", type, id);
-            data[0] = 0;
+            not_found(type, id, data);
         } else {
             found = true;
             entry_name(reply, type, id, name);
@@ -246,9 +259,15 @@ int16_t get_ob(int16_t device_id, int16_t host_id, mem_obj* buffer, int16_t bufs
         fill_header(buffer, type, id, r.size, zone);
     }
     if (!interactive) return result;
-    if (found && !r.receive_failed)
-        show_object(buffer, result > 0);
-    else
+    if (result > 0) {
+        show_object(buffer);
+    } else if (found && !r.receive_failed) {
+        // A read refused part-way: its reasons stay readable, and the header
+        // in the buffer is not this object's, so no dump is shown.
+        pc::con_puts("Any key for MENU\r\n");
+        wait_key();
+    } else {
         pause();
+    }
     return result;
 }

@@ -32,6 +32,9 @@ int16_t dir_req(int16_t device_id, int16_t type, int16_t id, uint8_t* buffer, in
 // Shared by the interactive forms and the reads.
 bool is_master_table(int16_t type, int16_t id);
 bool object_id_fits(int16_t id);
+// Whether the id fits the one byte that object messages carry (0 to 255): a
+// larger one names no object of the instrument.
+bool id_in_message(int16_t id);
 // Asks for the type and the id: 0, or -1 after Esc ("No Action" and a pause).
 int16_t ask_object(const uint8_t* device_info, int16_t* type, int16_t* id);
 // The 16 name characters of a directory entry's payload, "Master Table" for

@@ -83,7 +83,7 @@ static void dest_dump(const uint8_t* data, int32_t last, const char* error_fmt) 
     if (last <= 0) return;
     pc::con_puts("\r\n");
     print_path dest;
-    if (print_to(dest) < 0) {
+    if (print_to(dest) <= 0) { // Esc, a file kept, or Enter alone: abandoned
         cdelay(1000);
         return;
     }

@@ -398,14 +398,14 @@ int16_t file_update(param_rec* table, int16_t last_row, int16_t first_type_row, 
     pc::DosFile* f = pc::dos_fcreate_replace(name, false);
     if (crit_recorded()) return write_fails(f, name);
     if (f == nullptr) {
-        pc::con_printf("ERROR.. CAN NOT CREATE NEW %s\r\nRestore Backup files\r\n", name);
+        pc::con_printf("ERROR.. CAN NOT CREATE NEW %s\r\nOld file kept\r\n", name);
         return -2;
     }
     for (int16_t i = 0; i <= last_row; i++) {
         char line[160];
         int len = format_row(line, table[i], i, main_file, i >= first_type_row);
         if (len > max_line) {
-            pc::con_printf("ERROR.. Record too Long in %s Parm %d\r\nFILE DESTROYED\r\n", name, i);
+            pc::con_printf("ERROR.. Record too Long in %s Parm %d\r\nOld file kept\r\n", name, i);
             pc::dos_fdiscard(f);
             return -2;
         }

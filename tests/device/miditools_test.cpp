@@ -290,7 +290,7 @@ TEST_F(ToolsTest, EscDuringSendingIsNoticedAtTheNextTwentyBytes) {
     hpc.keys("0.1\r");
     key_after(150 * ms, 27); // during the pause after the first F7
     int16_t r = run_code([&] { return midi_out(mo_far, nullptr, bytes.data(), 49); });
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, -1);
     EXPECT_TRUE(screen_has("Aborted")) << hpc.screen();
     EXPECT_EQ(heard(), Bytes(bytes.begin(), bytes.begin() + 20));
 }

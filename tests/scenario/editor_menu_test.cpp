@@ -29,24 +29,10 @@ size_t count_of(const std::string& s, const std::string& what) {
     return n;
 }
 
+// Each run starts with the editor's state as at the program's start (the
+// fixture resets every module).
 class EditorMenu : public Scenario {
   protected:
-    void SetUp() override {
-        Scenario::SetUp();
-        // The editor's state as at the program's start.
-        tables_reset();
-        frontend_reset();
-        lister_reset();
-        lookup_reset();
-        codec_reset();
-        bins_reset();
-        editor_reset();
-        list_context_reset(&list_ctx);
-    }
-    void TearDown() override {
-        tables_reset();
-        Scenario::TearDown();
-    }
     // The banner's key, EXPD/KBD with ID 0, then SELECT on the device list:
     // the Master Table (the first entry) and the velocity map (the third).
     void open_and_select() {

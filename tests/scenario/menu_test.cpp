@@ -64,7 +64,7 @@ TEST_F(Scenario, CtrlBreakAsksAndOnlyYEnds) {
     pc.keys("n");
     EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
     EXPECT_EQ(showings("  Abort program? [N/Y]"), 1);
-    EXPECT_EQ(pc.row(1).substr(0, 22), "  Abort program? [N/Y]");
+    EXPECT_EQ(pc.row(1).substr(0, 22), "  TAVRO      NEW      ") << "the menu bar given back";
     EXPECT_TRUE(pc.screen_has(" PC Memory "));
 
     restart();

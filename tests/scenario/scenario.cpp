@@ -1,5 +1,6 @@
 #include "scenario/scenario.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,14 @@
 #include "device/sysex.h"
 #include "device/xfer.h"
 #include "editor/audition.h"
+#include "editor/bins.h"
+#include "editor/codec.h"
+#include "editor/editor.h"
+#include "editor/frontend.h"
+#include "editor/list_context.h"
+#include "editor/lister.h"
+#include "editor/lookup.h"
+#include "editor/tables.h"
 #include "midi/midi_port.h"
 #include "midi/mpudvr.h"
 #include "objects/more.h"
@@ -46,10 +55,11 @@ namespace {
 // watch runs at every service point.
 std::vector<Frame> frames;
 std::vector<pc::Cell> last_cells;
+uint64_t run_end_us = 0;
 
 void watch_screen() {
     if (!harness::screen_changed(last_cells)) return;
-    Frame f{harness::screen_rows()};
+    Frame f{harness::screen_rows(), pc::now_us()};
     if (frames.empty() || frames.back().rows != f.rows) frames.push_back(std::move(f));
 }
 
@@ -110,6 +120,14 @@ static void reset_modules() {
     front_panel_reset();
     more_reset();
     audition_reset();
+    tables_reset();
+    frontend_reset();
+    lister_reset();
+    lookup_reset();
+    codec_reset();
+    bins_reset();
+    editor_reset();
+    list_context_reset(&list_ctx);
 }
 
 void Scenario::SetUp() {
@@ -142,6 +160,7 @@ int Scenario::run_body(const std::function<void()>& body) {
     pc::add_service_hook(watch_screen);
     int status = pc.run(body);
     watch_screen();
+    run_end_us = pc::now_us();
     pc::remove_service_hook(watch_screen);
     objfile_reset(); // a file the run left open, while the PC still has it
     return status;
@@ -175,6 +194,30 @@ const Frame* Scenario::last_frame_with(const std::string& text) const {
     for (auto f = frames.rbegin(); f != frames.rend(); ++f)
         if (f->has(text)) return &*f;
     return nullptr;
+}
+
+bool Scenario::shown_together(const std::vector<std::string>& texts) const {
+    for (const Frame& f : frames)
+        if (std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return f.has(t); }))
+            return true;
+    return false;
+}
+
+uint64_t Scenario::longest_showing_us(const std::string& text) const {
+    uint64_t longest = 0;
+    for (size_t i = 0; i < frames.size();) {
+        if (!frames[i].has(text)) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < frames.size() && frames[end].has(text))
+            ++end;
+        uint64_t until = end < frames.size() ? frames[end].at_us : run_end_us;
+        longest = std::max(longest, until - frames[i].at_us);
+        i = end;
+    }
+    return longest;
 }
 
 // The last frames only: a long run shows hundreds.

@@ -20,6 +20,7 @@ namespace scenario {
 // One screen as the program left it at a service point.
 struct Frame {
     std::vector<std::string> rows; // rows 1 to 25, 80 CP437 bytes each
+    uint64_t at_us = 0;            // the virtual time it was first seen
     std::string text() const;      // rows joined by '\n'
     bool has(const std::string& s) const { return text().find(s) != std::string::npos; }
 };
@@ -61,6 +62,10 @@ class Scenario : public ::testing::Test {
     bool shown(const std::string& text) const { return showings(text) > 0; }
     const Frame* first_frame_with(const std::string& text) const;
     const Frame* last_frame_with(const std::string& text) const;
+    // Whether one frame held all the texts at once.
+    bool shown_together(const std::vector<std::string>& texts) const;
+    // The longest stretch of virtual time the text stood on the screen.
+    uint64_t longest_showing_us(const std::string& text) const;
     std::string dump() const; // the frames, for failure messages
 
     harness::HeadlessPc pc;

@@ -209,7 +209,7 @@ TEST_F(HexDumpTest, FailedOpenShowsTheOutputErrorAndWaits) {
 // Esc at the choice, or an existing file kept, writes nothing and waits.
 TEST_F(HexDumpTest, DeclinedChoiceWaitsAndWritesNothing) {
     std::vector<uint8_t> d = bytes(25);
-    for (const char* keys : {"\x1b", "FKEEP.TXT\rn", "F\x1b"}) {
+    for (const char* keys : {"\x1b", "FKEEP.TXT\rn", "F\x1b", "F\r"}) {
         pc_.reset();
         pc_.write_file("KEEP.TXT", "old");
         uint64_t t0 = pc_.now_us();

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -460,9 +461,20 @@ TEST_F(ParamsTest, RecordTooLongKeepsTheOldFile) {
     std::memset(param_table[type_row + 2].text, 'T', param_text_size - 1);
     EXPECT_EQ(write_main(), -2);
     EXPECT_TRUE(pc.screen_has("ERROR.. Record too Long in tavro.par Parm 26")) << pc.screen();
-    EXPECT_TRUE(pc.screen_has("FILE DESTROYED")) << pc.screen();
+    EXPECT_TRUE(pc.screen_has("Old file kept")) << pc.screen();
+    EXPECT_FALSE(pc.screen_has("FILE DESTROYED")) << pc.screen();
     EXPECT_FALSE(pc.screen_has("FILE WRITTEN !")) << pc.screen();
     EXPECT_EQ(file("tavro.par"), "the old file\r\n");
+}
+
+// A file that cannot be made: the old one is not touched, and says so.
+TEST_F(ParamsTest, CannotCreateKeepsTheOldFile) {
+    std::filesystem::create_directory(pc.host_path("TAVRO.PAR"));
+    EXPECT_EQ(write_main(), -2);
+    EXPECT_TRUE(pc.screen_has("ERROR.. CAN NOT CREATE NEW tavro.par")) << pc.screen();
+    EXPECT_TRUE(pc.screen_has("Old file kept")) << pc.screen();
+    EXPECT_FALSE(pc.screen_has("Restore Backup files")) << pc.screen();
+    EXPECT_TRUE(std::filesystem::is_directory(pc.host_path("TAVRO.PAR")));
 }
 
 TEST_F(ParamsTest, RamzoneZeroAsksFirst) {

@@ -226,6 +226,11 @@ uint8_t* get_n_oh(int16_t* level, int16_t type, int16_t id, int16_t device_id, i
     if (lookup_state.fetch_count >= max_fetches) return nullptr;
     if (type >= first_subrecord_type && type <= last_subrecord_type)
         return data ? find_subrecord(level, type, id, table, data) : nullptr;
+    // A reference to the object being edited itself (the Master Table's
+    // channel view) descends into this very copy, so that what the descent
+    // stores is there when the outer level writes it.
+    if (data && data[0] == type && data[1] == id)
+        return keep_fetch(nullptr, data, data + image_room(data));
     if (source == 1) return from_instrument(level, type, id, device_id, table, device_info);
     return from_memory(level, type, id, table, memory_root);
 }

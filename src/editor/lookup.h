@@ -58,7 +58,8 @@ int16_t search80(int16_t level, const uint8_t* record, const param_rec* table, i
                  int32_t room);
 
 // The object a reference names, to descend into: a record inside data (types
-// 81 to 87), an object of the instrument (source 1) or of the memory list at
+// 81 to 87), data itself when it is that object (the Master Table's channel
+// view), an object of the instrument (source 1) or of the memory list at
 // memory_root. Null after the failure was shown; type -1 releases the latest
 // fetch not yet released and gives null. *level is the caller's next free
 // window level, one higher while the lookup's window is open.

@@ -648,6 +648,19 @@ TEST_F(EditorTest, LeftAndRightMoveOverTheSixteenChannelsAndWrap) {
     }
 }
 
+// The channel view is a part of the Master Table being edited: a change made
+// there is made in the outer copy, so that the outer write keeps it.
+TEST_F(EditorTest, AChangeInTheChannelViewSurvivesTheOuterWrite) {
+    uint8_t* d = instrument_object(66, 16);
+    Bytes want = bank(66, 16);
+    want[8]++;       // Master Tune
+    want[32 + 15]++; // channel 16 of the view's first row
+    EXPECT_EQ(edit(d, std::string("{right}.{left}") + to_channel_view + "{left}.{esc} {pgup}"), 0);
+    EXPECT_EQ(stored(66, 16).data, want);
+    EXPECT_EQ(Bytes(d, d + want.size()), want);
+    EXPECT_EQ(lookup_state.fetch_count, 0);
+}
+
 // The attributes of the last cells of channels 1 and 16 of the channel
 // view's first row, each time either changed.
 std::vector<std::pair<uint8_t, uint8_t>> channel_cells;

@@ -4,18 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "fuzz_drive.h"
-
-#include "objects/objfile.h"
-#include "objects/objstore.h"
-#include "pc/files.h"
-#include "pc/headless.h"
-#include "pc/pc.h"
-#include "pc/process.h"
-#include "shell/chain.h"
-#include "shell/filedlg.h"
-#include "shell/params.h"
-#include "shell/window.h"
+#include "fuzz_rig.h"
 
 // The first byte chooses the format, the mode and the information setting.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -39,25 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mem_obj* buffer =
         bufsize == object_buffer_size ? open_object_buffer() : alloc_obj_buffer(bufsize);
     if (!buffer) return 0;
-    int16_t mode = choice & 0x20 ? bufsize : int16_t(-bufsize);
-    pc::script_keys(std::string(name) + "\r");
-    pc::script_keys("YYYYYYYY");
-    chain_link* root = nullptr;
-    char file_name[file_name_size] = "NO FILE OPEN.tav";
-    try {
-        for (;;) {
-            int16_t r = get_fi(2, buffer, mode, file_name, param_table);
-            if (r > 0) {
-                int16_t err = 0;
-                root = add_mem_obj(root, buffer, root ? 1 : 0, &err);
-                if (err == 0 && mode < 0) continue;
-            }
-            get_fi(2, buffer, close_request, file_name, param_table);
-            break;
-        }
-    } catch (const pc::ScriptEnd&) {
-    } catch (const pc::ProgramEnd&) {
-    }
+    rig::load_file(name, buffer, choice & 0x20 ? bufsize : int16_t(-bufsize), nullptr);
     objfile_reset();
     return 0;
 }

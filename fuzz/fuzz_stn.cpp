@@ -3,11 +3,10 @@
 // that succeeds must leave tables that refer only inside each other, and its
 // cache must read back the same tables.
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 #include <string>
 
 #include "fuzz_drive.h"
+#include "fuzz_sets.h"
 
 #include "editor/tables.h"
 #include "pc/headless.h"
@@ -25,22 +24,6 @@ static const char* const default_files[3] = {
     "2 records 1 80 p 2 16 f 1 2 0 w 60 12 1 w - - - - - 1 0 4 1 0 0 0 0 127 0 0 0 0 1 2 0 "
     "2 2 5 3 1 2 1 3 1 0 1 0 0 27 2 0 2 66 m 1 0 f 1 2 6 w 60 12 1 w - - - - - "
     "38 0 1 1 0 0 2 66 0 0 0 0 0 1 3 0\n"};
-static const char* const file_names[3] = {"tavro05.stn", "tavro05.ext", "tavro05.ohs"};
-
-static void write(const char* name, const uint8_t* p, size_t n) {
-    std::ofstream out(fuzz_drive() + "/" + name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(p), long(n));
-}
-
-static std::string images() {
-    const StructTables& t = struct_tables;
-    std::string s(t.STN, t.stn_bytes);
-    s.append(reinterpret_cast<const char*>(t.OHS), t.ohs_rows * field_desc_size);
-    s.append(reinterpret_cast<const char*>(t.ohsidx), t.ohsidx_rows * type_desc_size);
-    s.append(reinterpret_cast<const char*>(t.entbl), t.entbl_words * 2u);
-    s.append(reinterpret_cast<const char*>(t.extbl), t.extbl_words * 2u);
-    return s;
-}
 
 static void* run(int16_t mode, uint8_t* info) {
     int16_t* entbl = nullptr;
@@ -67,27 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tables_reset();
     install_handler();
     if (choice & 4) pc::set_far_budget(64);
-    int which = choice & 3;
-    for (int f = 0; f < 3; f++) {
-        if (which == 3) {
-            const uint8_t* end = static_cast<const uint8_t*>(std::memchr(p, 0x1E, n));
-            size_t len = end ? size_t(end - p) : n;
-            write(file_names[f], p, len);
-            p += end ? len + 1 : len;
-            n -= end ? len + 1 : len;
-        } else if (f == which) {
-            write(file_names[f], p, n);
-        } else {
-            write(file_names[f], reinterpret_cast<const uint8_t*>(default_files[f]),
-                  std::strlen(default_files[f]));
-        }
-    }
+    static const std::string defaults[3] = {default_files[0], default_files[1], default_files[2]};
+    write_set_files(p, n, choice & 3, defaults);
     uint8_t info[8] = {1, 0, 0, 0, 5, 2, 5, 12};
     if (run(gs_build, info)) {
         if (!tables_consistent()) __builtin_trap();
-        std::string built = images();
+        std::string built = table_images();
         info[6] = 5;
-        if (!run(gs_read_cache, info) || images() != built) __builtin_trap();
+        if (!run(gs_read_cache, info) || table_images() != built) __builtin_trap();
     }
     tables_reset();
     return 0;

@@ -6,6 +6,8 @@
 
 #include "fuzz_drive.h"
 
+#include "harness/module_start.h"
+
 #include "device/packets.h"
 #include "device/sysex.h"
 #include "device/xfer.h"
@@ -36,20 +38,7 @@ void start() {
     pc::cfg_set("midi", "sim");
     pc::cfg_set("mpu401", "330,2");
     pc::wire_attach_peer(&peer);
-    pc::machine_start();
-    mpudvr_reset();
-    midi_port_reset();
-    slots_reset();
-    msgtime_reset();
-    alloc_log_reset();
-    sysex_reset();
-    packets_reset();
-    xfer_reset();
-    time_par = 0;
-    midi_wait = 2;
-    common('w', 269, kind_mpu_uart);
-    midi_open(0x330, 2, kind_mpu_uart, 0x220, 5);
-    common('w', 3, 1);
+    harness::open_uart_wire(kind_mpu_uart, 2);
 }
 
 } // namespace

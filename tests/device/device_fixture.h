@@ -10,6 +10,7 @@
 #include "device/sysex.h"
 #include "device/xfer.h"
 #include "harness/headless_pc.h"
+#include "harness/module_start.h"
 #include "midi/midi_port.h"
 #include "midi/mpudvr.h"
 #include "pc/clock.h"
@@ -88,22 +89,7 @@ class DeviceTest : public ::testing::Test {
             pc::wire_attach_peer(peer);
         else
             sim::attach_to_wire(inst);
-        pc::machine_start();
-        mpudvr_reset();
-        midi_port_reset();
-        slots_reset();
-        msgtime_reset();
-        alloc_log_reset();
-        sysex_reset();
-        packets_reset();
-        xfer_reset();
-        channels_reset();
-        front_panel_reset();
-        time_par = 0;
-        midi_wait = wait_setting;
-        common('w', 269, kind);
-        ASSERT_EQ(midi_open(0x330, 2, kind, 0x220, 5), 1);
-        common('w', 3, 1);
+        ASSERT_EQ(harness::open_uart_wire(kind, wait_setting), 1);
     }
 
     // Runs device code as the program would; the result of the run.

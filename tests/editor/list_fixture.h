@@ -14,6 +14,7 @@
 
 #include "device/device_fixture.h"
 #include "device/dir.h"
+#include "harness/module_start.h"
 #include "harness/screen_watch.h"
 #include "device/list_context.h"
 #include "editor/bins.h"
@@ -105,21 +106,7 @@ class ListTest : public DeviceTest {
     void SetUp() override {
         DeviceTest::SetUp();
         sim::store_default_bank(inst.store, 0);
-        params_reset();
-        window_reset();
-        chain_reset();
-        lookup_reset();
-        codec_reset();
-        tables_reset();
-        bins_reset();
-        editor_reset();
-        frontend_reset();
-        lister_reset();
-        filedlg_reset();
-        objstore_reset();
-        list_context_reset(&list_ctx);
-        clear_error();
-        install_handler();
+        harness::reset_editor_modules();
         clear_frames();
         frame_record().answers.clear();
         ASSERT_NE(open_object_buffer(), nullptr);

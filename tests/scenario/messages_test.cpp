@@ -37,7 +37,7 @@ TEST_F(Messages, AnObjectTooLargeForTheBufferKeepsItsReasonsAndShowsNoHeader) {
     put_object(92, 2, 32000, "Much Too Large  ");
     open_instrument();
     pc.keys("uL80\r10\rxxxxxxxx"); // a good read, its dump and the key after it
-    pc.keys("L92\r2\r");          // the large one
+    pc.keys("L92\r2\r");           // the large one
     pc.keys("kQ");
     EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
     EXPECT_EQ(showings("TYPE Pr[80],   ID  10   Size  324"), 1);
@@ -131,8 +131,8 @@ TEST_F(Messages, AReferenceToAListThatIsNotThereListsAsMissing) {
         pc.ext(pc::scan::down);
     pc.ext(pc::scan::right);
     pc.keys("\r");
-    pc.keys("tFA5");             // the tables of set 05
-    pc.keys("tPDAFOUT.TXT\r");   // printed, with every referenced object
+    pc.keys("tFA5");           // the tables of set 05
+    pc.keys("tPDAFOUT.TXT\r"); // printed, with every referenced object
     EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
     EXPECT_FALSE(shown("Unknown Error")) << pc.read_file("OUT.TXT");
     EXPECT_TRUE(shown("Error, Type 94.   ID 326  Not Found"));

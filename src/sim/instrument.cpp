@@ -15,6 +15,7 @@ constexpr uint8_t sx_start = 0xF0, sx_end = 0xF7;
 constexpr uint8_t maker_id = 0x07;
 constexpr uint8_t msg_packet = 0x7C, msg_ack = 0x7E, msg_nak = 0x7F;
 constexpr uint8_t msg_sync_first = 0x78, msg_sync_last = 0x7B;
+constexpr size_t sync_length = 10;
 constexpr uint8_t msg_panel = 0x64;
 constexpr uint8_t inst_lead = 0x64;
 constexpr size_t max_message = 1024;
@@ -207,7 +208,8 @@ void Instrument::message(uint64_t us) {
     if (n < 6 || rx[1] != maker_id || rx[2] != settings.device_id)
         return log_message(MsgKind::other, us);
     uint8_t t = rx[3];
-    if (t >= msg_sync_first && t <= msg_sync_last) return sync_message(us);
+    // a sync message of another length is damaged: its host ID is not taken
+    if (t >= msg_sync_first && t <= msg_sync_last && n == sync_length) return sync_message(us);
     if (t == msg_packet) return data_packet(us);
     if ((t == msg_ack || t == msg_nak) && n == 7) {
         log_message(t == msg_ack ? MsgKind::ack : MsgKind::nak, us);

@@ -1,9 +1,16 @@
-// A fault soak: thousands of object messages, each in a transfer of its own,
-// while the wire between the PC and the instrument drops, inserts, cuts,
-// delays and changes bytes. Each must end with the right bytes or with a
-// failure code, in bounded time and without a key wait; a damaged payload
-// may only be taken when the damage is one the 14-bit checksum cannot see.
+// Fault soaks: thousands of object messages while the wire between the PC
+// and the instrument drops, inserts, cuts, delays and changes bytes. In the
+// first each message has a transfer of its own; each must end with the right
+// bytes or with a failure code, in bounded time and without a key wait. The
+// second reads objects as a COPY does, one transfer after the other with no
+// pause between them, and adds repeated and late messages, stray bytes in
+// front of a message and leftovers between transfers; a walk that met one
+// fault must copy every object and ask for a key once at most. In both a
+// damaged payload may only be taken when the damage is one the 14-bit
+// checksum cannot see.
+#include "device/objread.h"
 #include "device_fixture.h"
+#include "objects/objstore.h"
 #include "sim/codec.h"
 
 #include <cstdio>
@@ -29,10 +36,14 @@ enum Fault {
     wrong_seq,
     delay,
     substitute,
+    repeat,       // the message twice
+    stray_before, // data bytes in front of it
+    late,         // held back and sent in front of a later message
     faults
 };
-const char* const fault_names[faults] = {"none", "drop message", "drop byte", "insert byte",
-                                         "cut",  "wrong seq",    "delay",     "substitute"};
+const char* const fault_names[faults] = {"none",   "drop message", "drop byte", "insert byte",
+                                         "cut",    "wrong seq",    "delay",     "substitute",
+                                         "repeat", "stray before", "late"};
 
 // A data packet that still passes its length and checksum checks.
 bool passes_checks(const Bytes& m) {
@@ -52,22 +63,39 @@ class SoakWire : public pc::MidiPeer {
     sim::Instrument* inst = nullptr;
     std::mt19937 rng{static_cast<unsigned>(env_long("TAVRO_SOAK_SEED", 20260101))};
     int per_mille = static_cast<int>(env_long("TAVRO_SOAK_RATE", 60)); // a fault per message
+    int kinds = faults; // the faults in play are those before this one
     long injected[faults] = {};
+    long to_instrument = 0; // of them, faults on the PC's messages
     long blind = 0; // substitutions that the checksum cannot see
     bool blind_in_op = false;
     // Sequence numbers are not under the checksum: a number changed on the
     // way to the PC may happen to be the one the PC expects next, and a stale
-    // packet or ACK is then taken. Such operations are counted apart too.
+    // packet or ACK is then taken; a resent packet renumbered on the way to
+    // the instrument may be taken as new, and the next new one then as its
+    // resend (which an instrument of the second reading does not carry out).
+    // Such operations are counted apart too.
     long renumbered = 0;
     bool renumbered_in_op = false;
     std::string trace; // the faults of the current operation, for a failure report
 
     static SoakWire* active;
     static void from_instrument(const uint8_t* data, size_t n, uint64_t earliest_us) {
+        active->release_late(earliest_us);
         Bytes m(data, data + n);
         uint64_t at = earliest_us + active->damage(m, true);
-        if (!m.empty()) pc::wire_peer_send(m.data(), m.size(), at);
+        if (m.empty()) return;
+        pc::wire_peer_send(m.data(), m.size(), at);
+        if (active->twice) pc::wire_peer_send(m.data(), m.size(), at);
+        active->twice = false;
     }
+
+    long total_injected() const {
+        long n = 0;
+        for (long k : injected)
+            n += k;
+        return n;
+    }
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
 
     void on_byte(uint8_t b, uint64_t us) override {
         if (b == 0xF0) host_msg.clear();
@@ -85,8 +113,25 @@ class SoakWire : public pc::MidiPeer {
 
   private:
     Bytes host_msg;
+    bool twice = false; // the message being sent goes twice
+    struct Held {
+        Bytes m;
+        uint64_t due_us;
+    };
+    std::vector<Held> held;
 
-    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+    // Late messages whose time has come go in front of the next one.
+    void release_late(uint64_t us) {
+        for (auto it = held.begin(); it != held.end();) {
+            if (it->due_us > us) {
+                ++it;
+                continue;
+            }
+            pc::wire_peer_send(it->m.data(), it->m.size(), us);
+            it = held.erase(it);
+        }
+    }
+
     // A byte for the PC: data bytes, a real-time byte, or a channel status
     // (never F0 or F7, which would make a message of their own).
     uint8_t any_byte() {
@@ -119,7 +164,7 @@ class SoakWire : public pc::MidiPeer {
     // be stray bytes, each of which the PC reports and waits for a key.
     uint64_t damage(Bytes& m, bool to_pc) {
         if (m.size() < 3 || pick(0, 999) >= per_mille) return 0;
-        Fault f = static_cast<Fault>(pick(drop_message, faults - 1));
+        Fault f = static_cast<Fault>(pick(drop_message, kinds - 1));
         const uint8_t seq_before = m.size() > 5 ? m[5] : 0;
         const int first = 1, last = static_cast<int>(m.size()) - 2;
         switch (f) {
@@ -156,12 +201,27 @@ class SoakWire : public pc::MidiPeer {
             }
             break;
         }
+        case repeat:
+            if (!to_pc) return 0;
+            twice = true;
+            break;
+        case stray_before:
+            if (!to_pc) return 0;
+            for (int k = pick(1, 3); k > 0; k--)
+                m.insert(m.begin(), static_cast<uint8_t>(pick(0, 0x7F)));
+            break;
+        case late:
+            if (!to_pc) return 0;
+            held.push_back(Held{m, pc::now_us() + static_cast<uint64_t>(pick(50, 3000)) * 1000});
+            m.clear();
+            break;
         default:
             return 0;
         }
         injected[f]++;
+        to_instrument += !to_pc;
         note(f, m, to_pc);
-        if (to_pc && m.size() > 5 && m[3] >= 0x7C && m[5] != seq_before) {
+        if (m.size() > 5 && m[3] >= 0x7C && m[5] != seq_before) {
             renumbered++;
             renumbered_in_op = true;
         }
@@ -261,6 +321,7 @@ TEST_F(DeviceTest, FaultSoak) {
     wait_setting = 2; // replies within 4 ticks
     SoakWire wire;
     wire.inst = &inst;
+    wire.kinds = repeat; // each message in a transfer of its own: no key waits
     SoakWire::active = &wire;
     start("peer", &wire);
     inst.send = SoakWire::from_instrument;
@@ -339,11 +400,188 @@ TEST_F(DeviceTest, FaultSoak) {
     std::printf("[ soak ] substitutions the checksum cannot see: %ld, after which %ld operations "
                 "took wrong bytes\n",
                 wire.blind, wrong_blind);
-    std::printf("[ soak ] sequence numbers changed on the way to the PC: %ld, after which %ld "
+    std::printf("[ soak ] sequence numbers changed on the way: %ld, after which %ld "
                 "operations took a stale packet or ACK\n",
                 wire.renumbered, wrong_renumbered);
     std::printf("[ soak ] slowest operation %.2f s of virtual time\n", slowest_us / 1e6);
     EXPECT_GT(good, operations * 7 / 10) << "the soak should mostly succeed";
+    SoakWire::active = nullptr;
+    pc::script_clear();
+}
+
+namespace {
+
+// Leftovers put on the wire between two transfers of a walk: a run of stray
+// data bytes, a copy of the last packet the instrument sent, a stale ACK.
+enum Between { stray_run, old_packet, stale_ack, betweens };
+const char* const between_names[betweens] = {"stray run", "old packet", "stale ACK"};
+
+void leftover(SoakWire& wire, const sim::Instrument& inst, Between b) {
+    Bytes m;
+    if (b == stray_run) {
+        for (int k = wire.pick(1, 3); k > 0; k--)
+            m.push_back(static_cast<uint8_t>(wire.pick(0, 0x7F)));
+    } else if (b == old_packet) {
+        for (auto it = inst.sent.rbegin(); it != inst.sent.rend() && m.empty(); ++it)
+            if (it->bytes.size() > 5 && it->bytes[3] == 0x7C) m = it->bytes;
+    } else {
+        m = {0xF0, 0x07, 0x45, 0x7E, 0x00, static_cast<uint8_t>(wire.pick(0, 0x7F)), 0xF7};
+    }
+    if (!m.empty()) pc::wire_peer_send(m.data(), m.size(), pc::now_us());
+}
+
+struct WalkFigures {
+    long walks = 0, objects = 0, right = 0, failed = 0, wrong_blind = 0, wrong_renumbered = 0;
+    long messages = 0, keys = 0, most_keys = 0, between[betweens] = {};
+    long clean_walks = 0, single_fault_walks = 0, single_pc_side = 0, single_pc_side_right = 0;
+    uint64_t slowest_us = 0;
+    std::map<int16_t, long> codes;
+};
+
+} // namespace
+
+// COPY walks: several objects read one after the other, each in a transfer
+// of its own as get_ob opens it, with no pause between the transfers, so
+// that what is late or left from one transfer meets the next. A key is
+// scripted every 1000 s of virtual time: a key wait jumps the clock to the
+// next one, and the walk's time tells how many keys it asked for.
+TEST_F(DeviceTest, FaultSoakCopyWalks) {
+    const long wanted_messages = env_long("TAVRO_SOAK_MESSAGES", 10000);
+    constexpr uint64_t key_gap_us = 1000000000ull;
+    constexpr int16_t bufsize = 2000;
+    wait_setting = 2; // replies within 4 ticks
+    SoakWire wire;
+    wire.inst = &inst;
+    SoakWire::active = &wire;
+    start("peer", &wire);
+    inst.send = SoakWire::from_instrument;
+    sysex.loop_warning_shown = 1; // its key wait is tested on its own
+    for (int16_t id = 1; id <= 12; id++) {
+        char name[17];
+        std::snprintf(name, sizeof name, "Program %02d", id);
+        sim::store_put(inst.store, prog, static_cast<uint8_t>(id), sim::ram_zone, name,
+                       program_data(id, 30 + 61 * id, 0));
+    }
+    std::vector<uint8_t> block(obj_buffer_bytes(bufsize));
+    auto* buffer = reinterpret_cast<mem_obj*>(block.data());
+    const uint8_t device_info[8] = {0x64, 0x01, 0x01, 0x00, 5, 2, 5, 12};
+
+    std::mt19937 rng(11);
+    WalkFigures f;
+    size_t logged = 0, sent = 0;
+    const int rate = wire.per_mille;
+    while (f.messages < wanted_messages) {
+        // one walk in three at the full rate, the others at a quarter and a
+        // sixteenth of it, so that many walks meet a single fault
+        wire.per_mille = rate >> (2 * (f.walks % 3));
+        std::vector<int16_t> ids(12);
+        for (int16_t i = 0; i < 12; i++)
+            ids[i] = static_cast<int16_t>(i + 1);
+        std::shuffle(ids.begin(), ids.end(), rng);
+        ids.resize(std::uniform_int_distribution<size_t>(3, 8)(rng));
+        std::vector<int16_t> results(ids.size());
+        std::vector<Bytes> got(ids.size());
+        pc::script_clear();
+        const uint64_t t0 = pc::now_us();
+        for (uint64_t k = 1; k <= 64; k++)
+            hpc.key_at(t0 + k * key_gap_us, ' ');
+        const long faults_before = wire.total_injected();
+        const long to_inst_before = wire.to_instrument;
+        wire.blind_in_op = wire.renumbered_in_op = false;
+        wire.trace.clear();
+        pc::con_clrscr();
+        int how = run([&] {
+            for (size_t i = 0; i < ids.size(); i++) {
+                if (i > 0 && wire.pick(0, 999) < wire.per_mille * 4) {
+                    auto b = static_cast<Between>(wire.pick(0, betweens - 1));
+                    f.between[b]++;
+                    wire.injected[none]++; // counted with the walk's faults
+                    leftover(wire, inst, b);
+                }
+                init_obj_buffer(buffer);
+                results[i] = get_ob(0, 69, buffer, bufsize, prog, ids[i], device_info);
+                if (results[i] > 0) {
+                    uint8_t* d = mem_obj_data(buffer);
+                    got[i].assign(d, d + results[i]);
+                }
+            }
+        });
+        ASSERT_EQ(how, harness::HeadlessPc::returned)
+            << "walk " << f.walks << " ended by " << hpc.end_reason() << "\n"
+            << hpc.screen();
+        const uint64_t spent = pc::now_us() - t0;
+        const long keys = static_cast<long>(spent / key_gap_us);
+        const uint64_t own_us = spent % key_gap_us;
+        ASSERT_LT(own_us, 300000000u) << "walk " << f.walks << " ran past its time-outs";
+        f.slowest_us = std::max(f.slowest_us, own_us);
+        f.keys += keys;
+        f.most_keys = std::max(f.most_keys, keys);
+        const long walk_faults = wire.total_injected() - faults_before;
+
+        bool all_right = true;
+        for (size_t i = 0; i < ids.size(); i++) {
+            f.objects++;
+            if (results[i] <= 0) {
+                f.failed++;
+                f.codes[results[i]]++;
+                all_right = false;
+                continue;
+            }
+            if (got[i] == sim::store_answer(inst.store, prog, ids[i])->data) {
+                f.right++;
+                continue;
+            }
+            all_right = false;
+            ASSERT_TRUE(wire.blind_in_op || wire.renumbered_in_op)
+                << "walk " << f.walks << " took damaged or wrong bytes for id " << ids[i] << "\n"
+                << wire.trace;
+            (wire.blind_in_op ? f.wrong_blind : f.wrong_renumbered)++;
+        }
+        if (walk_faults == 0) {
+            f.clean_walks++;
+            EXPECT_TRUE(all_right && keys == 0) << "walk " << f.walks << " without a fault";
+        }
+        // One fault on the instrument's side or between transfers. (On the PC's
+        // side a changed host ID in the last sync message, which has no
+        // answer, leaves the instrument answering another host.)
+        const bool on_instrument_side = wire.to_instrument == to_inst_before;
+        if (walk_faults == 1 && !on_instrument_side) {
+            f.single_pc_side++;
+            f.single_pc_side_right += all_right && keys <= 1;
+        }
+        if (walk_faults == 1 && on_instrument_side && !wire.blind_in_op && !wire.renumbered_in_op) {
+            f.single_fault_walks++;
+            EXPECT_TRUE(all_right) << "walk " << f.walks << " lost an object to one fault\n"
+                                   << wire.trace << hpc.screen();
+            EXPECT_LE(keys, 1) << "walk " << f.walks << " asked for keys after one fault\n"
+                               << wire.trace << hpc.screen();
+        }
+        // the object messages of the walk, both ways
+        for (; logged < inst.log.size(); logged++)
+            f.messages += inst.log[logged].kind == sim::MsgKind::packet;
+        for (; sent < inst.sent.size(); sent++)
+            f.messages += inst.sent[sent].bytes.size() > 5 && inst.sent[sent].bytes[3] == 0x7C;
+        f.walks++;
+    }
+
+    std::printf("[ walk ] %ld walks, %ld objects, %ld object messages: %ld right, %ld failed with "
+                "a code, %ld wrong (%ld blind, %ld renumbered)\n",
+                f.walks, f.objects, f.messages, f.right, f.failed,
+                f.wrong_blind + f.wrong_renumbered, f.wrong_blind, f.wrong_renumbered);
+    for (auto [code, n] : f.codes)
+        std::printf("[ walk ]   code %d: %ld\n", code, n);
+    for (int k = drop_message; k < faults; k++)
+        std::printf("[ walk ]   injected %-12s %ld\n", fault_names[k], wire.injected[k]);
+    for (int b = 0; b < betweens; b++)
+        std::printf("[ walk ]   between transfers %-10s %ld\n", between_names[b], f.between[b]);
+    std::printf("[ walk ] keys asked %ld (most in one walk %ld); walks without a fault %ld, with "
+                "one fault on the instrument's side or between transfers %ld (each copied "
+                "whole, at most one key); slowest walk %.2f s of virtual time\n",
+                f.keys, f.most_keys, f.clean_walks, f.single_fault_walks, f.slowest_us / 1e6);
+    std::printf("[ walk ] walks with one fault on a message of the PC: %ld, %ld of them copied "
+                "whole with at most one key\n",
+                f.single_pc_side, f.single_pc_side_right);
+    EXPECT_GT(f.right, f.objects * 7 / 10) << "the soak should mostly succeed";
     SoakWire::active = nullptr;
     pc::script_clear();
 }

@@ -50,6 +50,13 @@ TEST_F(SimTest, HandshakeAnswersEachSyncWithTheNextNumber) {
     EXPECT_EQ(inst.count(sim::MsgKind::sync), 4u);
 }
 
+TEST_F(SimTest, SyncMessageOfAnotherLengthIsNotTaken) {
+    sync();
+    send({0xF0, 0x07, 0x00, 0x7B, 0x01, 0x01, 0x01, 0x00, 0xF7}); // its host ID byte lost
+    EXPECT_EQ(inst.host_id, host);
+    EXPECT_EQ(inst.log.back().kind, sim::MsgKind::other);
+}
+
 TEST_F(SimTest, HandshakeStartsBothCountsAgain) {
     sync();
     ask(0, request(0, 80, 5));

@@ -79,6 +79,7 @@ void files_reset() {
     files.cwd.clear();
     files.hook = nullptr;
     files.injections.clear();
+    print_jobs_drop();
     printer_reset();
 }
 
@@ -310,6 +311,7 @@ static size_t put_raw(DosFile* f, const uint8_t* p, size_t n) {
     }
     if (f->device && f->printer.pipe) {
         f->job.append((const char*)p, n);
+        print_job_written(f->device);
         return n;
     }
     size_t done = 0;
@@ -528,12 +530,7 @@ int dos_fclose(DosFile* f) {
     if (!f) return EOF;
     if (f->replace) return dos_fcommit(f) == 0 ? 0 : EOF;
     bool ok = close_host(f);
-    if (f->device && f->printer.pipe && !f->job.empty()) {
-        if (run_print_job(f->printer.target, f->job) != 0) {
-            critical(f->device, ENXIO, FileOp::close);
-            ok = false;
-        }
-    }
+    if (f->device && f->printer.pipe && !f->job.empty()) print_job_add(f->printer, f->job);
     untrack(f);
     return ok ? 0 : EOF;
 }
@@ -547,8 +544,8 @@ void dos_fclose_failed(DosFile* f) {
     if (remove_it) unlink(host.c_str());
 }
 
-// A program that exits with files open has them closed, as DOS does, so a
-// printer's last job still goes out; a file being replaced keeps its old
+// A program that exits with files open has them closed, as DOS does, and
+// the printers' open jobs go out; a file being replaced keeps its old
 // contents. The headless PC's exit unwinds to the test instead.
 static void close_all_at_exit() {
     if (is_headless()) return;
@@ -559,6 +556,7 @@ static void close_all_at_exit() {
         else
             dos_fclose(f);
     }
+    end_print_jobs();
 }
 
 static int change_fails(const Resolved& r, FileOp op) {

@@ -70,6 +70,10 @@ int dos_findnext(FindBlock* fb);
 // Linux path of a DOS name, for the PC's own use (child programs, tests).
 std::string dos_host_path(const char* name);
 
+// Ends the open print jobs of printers mapped to a command at once, as the
+// program's end does (the spooler's time-out ends them otherwise).
+void end_print_jobs();
+
 // Critical-error hook: called for a failed disk operation with the drive
 // (0 = A:) or for a device with its device code; the handler answers ignore.
 enum class CritKind { disk, device };

@@ -96,5 +96,12 @@ struct PrinterTarget {
 };
 PrinterTarget printer_target(int device);
 int run_print_job(const std::string& command, const std::string& data);
+// A printer mapped to a command gets one job per run of output, as from a
+// spooler: what each close hands over joins the printer's open job, which
+// ends when nothing has been written to that printer for a few seconds, or
+// when the program ends.
+void print_job_add(const PrinterTarget& t, const std::string& data);
+void print_job_written(int device); // a write to the printer keeps its job open
+void print_jobs_drop();             // the PC's reset
 
 } // namespace pc

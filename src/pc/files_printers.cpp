@@ -1,5 +1,7 @@
 // Where the printer devices go: PRN is LPT1 unless pc.cfg maps it; a printer
-// is a host file (appended to) or a command that gets one job per close.
+// is a host file (appended to) or a command that gets one job per run of
+// output, ended as a spooler's time-out ends it.
+#include "pc/clock.h"
 #include "pc/config.h"
 #include "pc/files_internal.h"
 #include "pc/pc.h"
@@ -106,6 +108,60 @@ int run_print_job(const std::string& command, const std::string& data) {
     }
     if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return 0;
+}
+
+namespace {
+
+constexpr uint64_t job_idle_us = 5'000'000; // a spooler's time-out
+
+struct PrintJob {
+    PrinterTarget target;
+    std::string data;
+    uint64_t last_write_us = 0;
+};
+PrintJob jobs[2]; // LPT1, LPT2
+
+PrintJob& job_of(int device) {
+    return jobs[device == dev_lpt2 ? 1 : 0];
+}
+
+// A command that fails is a printer that was not ready: the critical error
+// is recorded for the next check of the program's.
+void end_job(PrintJob& j) {
+    if (j.data.empty()) return;
+    std::string data;
+    data.swap(j.data);
+    if (run_print_job(j.target.target, data) != 0) critical(j.target.code, ENXIO, FileOp::close);
+}
+
+void end_idle_jobs() {
+    for (PrintJob& j : jobs)
+        if (!j.data.empty() && now_us() - j.last_write_us >= job_idle_us) end_job(j);
+}
+
+} // namespace
+
+void print_job_written(int device) {
+    job_of(device).last_write_us = now_us();
+}
+
+void print_job_add(const PrinterTarget& t, const std::string& data) {
+    PrintJob& j = job_of(t.code);
+    if (j.target.target != t.target) end_job(j); // pc.cfg now maps it elsewhere
+    j.target = t;
+    j.data += data;
+    j.last_write_us = now_us();
+    schedule_at(j.last_write_us + job_idle_us, end_idle_jobs);
+}
+
+void end_print_jobs() {
+    for (PrintJob& j : jobs)
+        end_job(j);
+}
+
+void print_jobs_drop() {
+    for (PrintJob& j : jobs)
+        j = PrintJob{};
 }
 
 } // namespace pc

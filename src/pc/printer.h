@@ -1,6 +1,6 @@
 // The PC's printers. PRN is LPT1 unless pc.cfg says otherwise; a printer
-// mapped to a file is appended to, one mapped to a command gets one job each
-// time the system closes the device.
+// mapped to a file is appended to, one mapped to a command gets one job per
+// run of output (see files_internal.h).
 #pragma once
 #include <cstdint>
 

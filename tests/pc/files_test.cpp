@@ -1,6 +1,7 @@
 // The PC's DOS files: name resolution, the current directory, directory
 // search, text and binary modes, printers, full disks and critical errors.
 #include "harness/headless_pc.h"
+#include "pc/clock.h"
 #include "pc/config.h"
 #include "pc/files.h"
 #include <cerrno>
@@ -350,19 +351,32 @@ TEST_F(FilesTest, DefaultLpt1WithoutSpoolerIsAFile) {
     EXPECT_EQ(pc_.read_file("LPT1.TXT"), "x\r\n");
 }
 
-TEST_F(FilesTest, PrinterCommandGetsOneJobPerClose) {
+// A printer mapped to a command gets one job per run of output, as from a
+// spooler: the closes of a log that opens PRN for every line join one job,
+// which ends when nothing was written to the printer for a few seconds, or
+// at the program's end.
+TEST_F(FilesTest, PrinterCommandGetsOneJobPerRunOfOutput) {
     pc::cfg_set("lpt1", "|cat >> jobs.txt; echo END >> jobs.txt");
-    for (const char* text : {"first\n", "second\nmore\n"}) {
-        pc::DosFile* f = pc::dos_fopen("PRN", "wb");
-        ASSERT_NE(f, nullptr);
-        pc::dos_fputs(text, f);
-        EXPECT_EQ(pc_.read_file("jobs.txt"), text == std::string("first\n") ? "" : "first\nEND\n");
-        EXPECT_EQ(pc::dos_fclose(f), 0);
-    }
-    EXPECT_EQ(pc_.read_file("jobs.txt"), "first\nEND\nsecond\nmore\nEND\n");
-    // A command that fails is a printer that is not ready.
+    for (const char* text : {"first\n", "second\nmore\n"})
+        EXPECT_EQ(put_text("PRN", "wb", text), 0);
+    pc::delay_ms(4000);
+    pc::DosFile* f = pc::dos_fopen("LPT1", "wb");
+    ASSERT_NE(f, nullptr);
+    pc::dos_fputs("third\n", f);
+    pc::delay_ms(4000); // written to, though not closed yet: the job stays open
+    EXPECT_EQ(pc::dos_fclose(f), 0);
+    EXPECT_EQ(pc_.read_file("jobs.txt"), "");
+    pc::delay_ms(6000);
+    EXPECT_EQ(pc_.read_file("jobs.txt"), "first\nsecond\nmore\nthird\nEND\n");
+    EXPECT_EQ(put_text("PRN", "wb", "last\n"), 0);
+    pc::end_print_jobs();
+    EXPECT_EQ(pc_.read_file("jobs.txt"), "first\nsecond\nmore\nthird\nEND\nlast\nEND\n");
+    // A command that fails is a printer that was not ready, recorded when its
+    // job ends.
     pc::cfg_set("lpt1", "|exit 1");
-    EXPECT_EQ(put_text("PRN", "w", "lost\n"), EOF);
+    EXPECT_EQ(put_text("PRN", "w", "lost\n"), 0);
+    EXPECT_TRUE(crit_calls.empty());
+    pc::delay_ms(6000);
     ASSERT_EQ(crit_calls.size(), 1u);
     EXPECT_EQ(crit_calls[0].kind, pc::CritKind::device);
     EXPECT_EQ(crit_calls[0].where, 1);

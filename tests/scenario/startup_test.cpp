@@ -143,6 +143,28 @@ TEST_F(Scenario, DiagnosticModeAsksForTheLogAndEndsWhenItCannotBeOpened) {
     EXPECT_TRUE(pc.screen_has(" PC Memory "));
 }
 
+// The allocation log opens and closes PRN for every event; with the printer
+// mapped to a command the events of the start make one print job, as one
+// printout on DOS.
+TEST_F(Scenario, TheAllocationLogOnAPrinterCommandIsOneJob) {
+    pc.write_file("pc.cfg", "lpt1 = |cat >> jobs.txt; echo END >> jobs.txt\n");
+    restart();
+    write_par({{0, diagnostic_mode}, {13, 0x300}});
+    pc.keys(" yny   ");
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    EXPECT_TRUE(pc.screen_has(" PC Memory "));
+    std::string jobs = pc.read_file("jobs.txt");
+    size_t events = 0, ends = 0;
+    for (size_t at = jobs.find("Allocate"); at != std::string::npos;
+         at = jobs.find("Allocate", at + 1))
+        events++;
+    for (size_t at = jobs.find("END\n"); at != std::string::npos; at = jobs.find("END\n", at + 1))
+        ends++;
+    EXPECT_GT(events, 10u) << jobs;
+    EXPECT_EQ(ends, 1u) << jobs;
+    EXPECT_EQ(jobs.substr(jobs.size() - 4), "END\n");
+}
+
 TEST_F(Scenario, WithoutRoomForTheObjectBufferTheProgramSaysSoAndEnds) {
     midi_off();
     pc.keys(" ");

@@ -31,4 +31,5 @@ const edition bristan_edition = {
     nullptr,
     nullptr,
     nullptr,
+    nullptr,
 };

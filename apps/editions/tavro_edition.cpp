@@ -32,4 +32,5 @@ const edition tavro_edition = {
     edit_lst_obj,
     play_note,
     new_play_par,
+    audition_silence,
 };

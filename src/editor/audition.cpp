@@ -159,46 +159,79 @@ int16_t key_notes(int16_t key, uint8_t* notes) {
     return play_chord_size;
 }
 
+// What the audition sounds: the notes (none before the note ons) and the
+// three modifiers with their marks.
+struct Sounding {
+    Hold holds[hold_count];
+    uint8_t notes[play_chord_size];
+    int16_t count;
+    bool notes_on;
+};
+
+void keep_message(const Message& m) {
+    for (int16_t i = 0; i < m.n; ++i)
+        audition.left_on[audition.left_on_count++] = m.b[i];
+}
+
+Message note_off_message(uint8_t note) {
+    return {{status(note_off), note, 0}, 3};
+}
+
+// Kept before every change is sent, so that an end of the program in the
+// middle of the audition (Ctrl-Break, a fatal error) ends what it left on; an
+// off for a note not yet on does no harm, a missing one leaves it sounding.
+void keep_left_on(const Sounding& s) {
+    audition.left_on_count = 0;
+    for (int16_t i = 0; s.notes_on && i < s.count; ++i)
+        keep_message(note_off_message(s.notes[i]));
+    for (const Hold& h : s.holds)
+        if (h.is_down) keep_message(h.up);
+}
+
 // A modifier whose state differs from its mark sends its message.
-void follow(Hold& h, uint8_t shift) {
+void follow(Sounding& s, Hold& h, uint8_t shift) {
     bool now = (shift & h.bit) != 0;
     if (now == h.is_down) return;
-    send(now ? h.down : h.up);
     h.is_down = now;
+    keep_left_on(s);
+    send(now ? h.down : h.up);
 }
 
 // Sounds the notes until the length is over and Left Shift is up.
-void hold_notes(Hold* holds, uint8_t shift) {
+void hold_notes(Sounding& so, uint8_t shift) {
+    Hold* holds = so.holds;
     int64_t deadline =
         int64_t(pc::bios_ticks()) + int64_t(play(play_length)) * ticks_per_1000 / 1000;
     while (pc::bios_ticks() < deadline || (shift & pc::shift_left)) {
         uint8_t s = pc::key_shift_state();
         if (s == shift) continue;
-        follow(holds[hold_rshift], s);
-        follow(holds[hold_ctrl], s);
-        follow(holds[hold_alt], s);
+        follow(so, holds[hold_rshift], s);
+        follow(so, holds[hold_ctrl], s);
+        follow(so, holds[hold_alt], s);
         shift = s;
     }
 }
 
 void sound(int16_t key, const uint8_t* device_info) {
-    Hold holds[hold_count];
-    make_holds(holds);
-    uint8_t notes[play_chord_size];
-    int16_t count = key_notes(key, notes);
+    Sounding so{};
+    make_holds(so.holds);
+    so.count = key_notes(key, so.notes);
     uint8_t velocity = data_byte(play(play_velocity));
 
     uint8_t shift = pc::key_shift_state();
-    for (Hold& h : holds)
-        follow(h, shift);
+    for (Hold& h : so.holds)
+        follow(so, h, shift);
     send(program_message(device_info));
-    for (int16_t i = 0; i < count; ++i)
-        send({{status(note_on), notes[i], velocity}, 3});
-    hold_notes(holds, shift);
-    for (int16_t i = 0; i < count; ++i)
-        send({{status(note_off), notes[i], 0}, 3});
-    for (Hold& h : holds)
+    so.notes_on = true;
+    keep_left_on(so);
+    for (int16_t i = 0; i < so.count; ++i)
+        send({{status(note_on), so.notes[i], velocity}, 3});
+    hold_notes(so, shift);
+    for (int16_t i = 0; i < so.count; ++i)
+        send(note_off_message(so.notes[i]));
+    for (Hold& h : so.holds)
         if (h.is_down) send(h.up);
+    audition.left_on_count = 0;
 }
 
 bool is_placeholder(const uint8_t* top) {
@@ -315,6 +348,13 @@ void play_note(int16_t* level, param_rec* table, int16_t key, list_context* ctx,
     if (!sb1()) midi_io(0);
     midi_reset();
     common('w', slot_master_cache, 0); // a program change may change what the Master Table holds
+}
+
+void audition_silence() {
+    int16_t n = audition.left_on_count;
+    audition.left_on_count = 0;
+    for (int16_t i = 0; i < n; ++i)
+        send_byte(audition.left_on[i]);
 }
 
 void new_play_par(int16_t* level, param_rec* table, list_context* ctx) {

@@ -13,11 +13,22 @@ constexpr int16_t play_key_f8 = 66; // the chord
 constexpr int16_t play_chord_size = 4;
 constexpr const char* play_file = "tavrop.par";
 
+// The most a sounding chord with all three modifiers down needs to end it.
+constexpr int16_t left_on_limit = play_chord_size * 3 + 3 * 3;
+
 struct AuditionState {
     int16_t play_loaded; // the play table was read (whether the file was there or not)
+    // What ends the notes now sounding and the modifiers now down: their note
+    // offs, then the up messages, as the audition sends them at its end.
+    uint8_t left_on[left_on_limit];
+    int16_t left_on_count;
 };
 extern AuditionState audition;
 void audition_reset(); // the play table unread again (tests)
+
+// Sends the note offs and up messages of whatever the audition has left on;
+// an end of the program calls it before the interface is closed.
+void audition_silence();
 
 // key: F1 to F7 one note, F8 the chord. program and channel count only with
 // the front panel's placeholder object (channel 1 to 16; 0 none). level is

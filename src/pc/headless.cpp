@@ -103,6 +103,10 @@ void script_key_at(uint64_t us, int code) {
     schedule_timed(us, [word] { key_push(word); });
 }
 
+void script_break_at(uint64_t us) {
+    schedule_timed(us, [] { key_raise_break(); });
+}
+
 void script_shift_at(uint64_t us, uint8_t state) {
     schedule_timed(us, [state] { key_set_shift(state); });
 }

@@ -27,6 +27,7 @@ void script_ext(int scan);        // an extended key: 0, then the scan code
 void script_shift(uint8_t state); // shift-state byte from the next release on
 void script_break();              // Ctrl-Break
 void script_key_at(uint64_t us, int code);
+void script_break_at(uint64_t us); // Ctrl-Break at a virtual time
 // The shift-state byte from a virtual time on, whatever the program is doing
 // (a modifier pressed or let go while the program only reads the shift state).
 void script_shift_at(uint64_t us, uint8_t state);

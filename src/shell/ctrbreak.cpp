@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pc/console.h"
+#include "shell/edition.h"
 #include "shell/input.h"
 #include "midi/midi_port.h"
 
@@ -17,6 +18,7 @@ int ctr_break() {
     pc::con_gotoxy(1, 1);
     pc::con_puts("  Abort program? [N/Y]        \b\b\b\b\a");
     if (std::toupper(wait_key()) == 'Y') {
+        silence_edition();
         midi_close();
         return 0;
     }

@@ -2,3 +2,7 @@
 #include "shell/edition.h"
 
 const edition* the_edition = nullptr;
+
+void silence_edition() {
+    if (the_edition && the_edition->silence) the_edition->silence();
+}

@@ -19,6 +19,8 @@ using play_note_entry = void (*)(int16_t* level, param_rec* table, int16_t key, 
                                  uint8_t* device_info, int16_t host_id, int16_t device_id,
                                  int16_t program, int16_t channel);
 using new_play_par_entry = void (*)(int16_t* level, param_rec* table, list_context* ctx);
+// Ends what the audition left sounding, before an end of the program.
+using silence_entry = void (*)();
 
 constexpr int banner_letter_lines = 7;
 
@@ -36,8 +38,14 @@ struct edition {
     editor_entry editor;                            // null: action 0 only repaints
     play_note_entry play_note;                      // null in the librarian
     new_play_par_entry new_play_par;
+    silence_entry silence;
 };
 
 // The edition that is running, for the screens that differ between editions
 // (the utility and the front panel read their screen files and play keys here).
 extern const edition* the_edition;
+
+// The ends of the program (Ctrl-Break, error_abort) call this before they
+// close the MIDI interface: the audition's notes get their offs and its
+// controllers their rest values.
+void silence_edition();

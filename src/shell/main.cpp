@@ -288,6 +288,7 @@ void error_abort(const char* msg, const char* name) {
     pc::con_printf("%s %s\r\n\a", msg, name);
     pc::con_puts("Program Will Be ABORTED!! [Any Key]\r\n");
     wait_key();
+    silence_edition();
     midi_close();
     pc::dos_abort();
 }

@@ -73,6 +73,9 @@ void HeadlessPc::key_at(uint64_t us, int code) const {
 void HeadlessPc::shift_at(uint64_t us, uint8_t state) const {
     pc::script_shift_at(us, state);
 }
+void HeadlessPc::break_at(uint64_t us) const {
+    pc::script_break_at(us);
+}
 int HeadlessPc::keys_left() const {
     return pc::script_pending();
 }

@@ -38,6 +38,7 @@ class HeadlessPc {
     void ctrl_break() const;
     void key_at(uint64_t us, int code) const;
     void shift_at(uint64_t us, uint8_t state) const;
+    void break_at(uint64_t us) const;
     int keys_left() const;
 
     // Runs the body as the program: its exit status, returned or script_ended.

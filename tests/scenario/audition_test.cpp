@@ -5,6 +5,7 @@
 
 #include "editions/editions.h"
 #include "editor/audition.h"
+#include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/wire.h"
 #include "shell/main.h"
@@ -40,10 +41,15 @@ class FrontAudition : public Scenario {
 
     void SetUp() override {
         Scenario::SetUp();
-        tap.inst = &instrument;
-        pc::wire_attach_peer(&tap);
+        plug_in();
         write_par({}); // MIDI on
-        // The display shows channel 3 playing program 12.
+    }
+    // The tap between the PC and the instrument, whose display shows
+    // channel 3 playing program 12.
+    void plug_in() {
+        tap.inst = &instrument;
+        tap.heard.clear();
+        pc::wire_attach_peer(&tap);
         instrument.panel.channel = 3;
         instrument.panel.program[2] = 12;
     }
@@ -56,6 +62,12 @@ class FrontAudition : public Scenario {
             audition_reset();
             tavro_main(ed);
         });
+    }
+    // An end of the program, with what the card still held sent on.
+    int run_front_to_end(const edition& ed) {
+        int status = run_front(ed);
+        pc::delay_ms(1000);
+        return status;
     }
     void write_play_par(int row, int32_t value) {
         std::string s;
@@ -113,6 +125,59 @@ TEST_F(FrontAudition, F9EditsThePlayParametersInsideThePanel) {
     EXPECT_EQ(tap.heard,
               (Bytes{0xC2, 100, 0xC2, 12, 0x92, 67,   99, 0x92, 71,   99, 0x92, 74,   99, 0x92,
                      77,   99,  0x82, 67, 0,    0x82, 71, 0,    0x82, 74, 0,    0x82, 77, 0}));
+}
+
+// Counts the channel messages of one kind (the status byte's high nibble).
+int count_of(const Bytes& heard, uint8_t kind) {
+    int n = 0;
+    for (uint8_t b : heard)
+        n += (b & 0xF0) == kind;
+    return n;
+}
+
+// A note of ten minutes, with Ctrl-Break at a virtual time well inside it.
+constexpr uint64_t break_us = 120'000'000;
+
+TEST_F(FrontAudition, CtrlBreakAnsweredYDuringANoteEndsItsNotesAndControllersFirst) {
+    struct Case {
+        uint8_t shift;
+        int key;
+        int notes;
+    };
+    const Case cases[] = {{pc::shift_ctrl, pc::scan::ctrl_f1, 1}, {0, pc::scan::f8, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        restart();
+        plug_in();
+        write_play_par(play_length, 60000);
+        pc.keys(" f0\r");
+        pc.shift(c.shift);
+        pc.ext(c.key);
+        pc.break_at(break_us);
+        pc.keys("y");
+        EXPECT_EQ(run_front_to_end(tavro_edition), 1);
+        EXPECT_TRUE(shown("  Abort program? [N/Y]"));
+        EXPECT_EQ(count_of(tap.heard, 0x90), c.notes);
+        EXPECT_EQ(count_of(tap.heard, 0x80), c.notes);
+        if (c.shift)
+            EXPECT_EQ(tap.heard, (Bytes{0xB2, 1, 127, 0xC2, 100, 0xC2, 12, 0x92, 60, 70, 0x82, 60,
+                                        0, 0xB2, 1, 0}));
+    }
+}
+
+TEST_F(FrontAudition, CtrlBreakAnsweredNLetsTheNoteEndAfterTheAnswerAndPutsTheScreenBack) {
+    write_play_par(play_length, 60000);
+    pc.keys(" f0\r");
+    pc.ext(pc::scan::f1);
+    pc.break_at(break_us);
+    pc.keys("nq");
+    EXPECT_EQ(run_front(tavro_edition), HeadlessPc::script_ended);
+    EXPECT_EQ(showings("  Abort program? [N/Y]"), 1);
+    EXPECT_EQ(tap.heard, (Bytes{0xC2, 100, 0xC2, 12, 0x92, 60, 70, 0x82, 60, 0}));
+    const scenario::Frame* before = frame_beside("Abort program?", -1);
+    const scenario::Frame* after = frame_beside("Abort program?", 1);
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(after->rows, before->rows) << dump();
 }
 
 TEST_F(FrontAudition, BristansPanelPlaysNothing) {

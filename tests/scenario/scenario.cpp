@@ -220,6 +220,16 @@ uint64_t Scenario::longest_showing_us(const std::string& text) const {
     return longest;
 }
 
+const Frame* Scenario::frame_beside(const std::string& text, int side) const {
+    const Frame* last = nullptr;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (!frames[i].has(text)) continue;
+        if (side < 0) return i > 0 ? &frames[i - 1] : nullptr;
+        last = i + 1 < frames.size() ? &frames[i + 1] : nullptr;
+    }
+    return last;
+}
+
 // The last frames only: a long run shows hundreds.
 std::string Scenario::dump() const {
     constexpr size_t shown_frames = 6;

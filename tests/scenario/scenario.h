@@ -66,6 +66,9 @@ class Scenario : public ::testing::Test {
     bool shown_together(const std::vector<std::string>& texts) const;
     // The longest stretch of virtual time the text stood on the screen.
     uint64_t longest_showing_us(const std::string& text) const;
+    // The frame before the first that showed the text (side < 0), or after
+    // the last that showed it (side > 0); null when there is none.
+    const Frame* frame_beside(const std::string& text, int side) const;
     std::string dump() const; // the frames, for failure messages
 
     harness::HeadlessPc pc;

@@ -135,8 +135,8 @@ int count_of(const Bytes& heard, uint8_t kind) {
     return n;
 }
 
-// A note of ten minutes, with Ctrl-Break at a virtual time well inside it.
-constexpr uint64_t break_us = 120'000'000;
+// A note of 100 seconds, with Ctrl-Break at a virtual time well inside it.
+constexpr uint64_t break_us = 60'000'000;
 
 TEST_F(FrontAudition, CtrlBreakAnsweredYDuringANoteEndsItsNotesAndControllersFirst) {
     struct Case {
@@ -149,7 +149,7 @@ TEST_F(FrontAudition, CtrlBreakAnsweredYDuringANoteEndsItsNotesAndControllersFir
         SCOPED_TRACE(c.key);
         restart();
         plug_in();
-        write_play_par(play_length, 60000);
+        write_play_par(play_length, 9999);
         pc.keys(" f0\r");
         pc.shift(c.shift);
         pc.ext(c.key);
@@ -166,7 +166,7 @@ TEST_F(FrontAudition, CtrlBreakAnsweredYDuringANoteEndsItsNotesAndControllersFir
 }
 
 TEST_F(FrontAudition, CtrlBreakAnsweredNLetsTheNoteEndAfterTheAnswerAndPutsTheScreenBack) {
-    write_play_par(play_length, 60000);
+    write_play_par(play_length, 9999);
     pc.keys(" f0\r");
     pc.ext(pc::scan::f1);
     pc.break_at(break_us);

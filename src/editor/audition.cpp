@@ -10,6 +10,7 @@
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/keyboard.h"
+#include "pc/process.h"
 #include "shell/input.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
@@ -342,6 +343,9 @@ void play_note(int16_t* level, param_rec* table, int16_t key, list_context* ctx,
     if (table[par_mode].value == 0) return;
     if (key < play_key_f1 || key > play_key_f8) return;
     settle_program(level, table, ctx, device_info, host_id, device_id, program, channel);
+    // An end that does not come through Ctrl-Break or error_abort (a signal)
+    // ends what is sounding too.
+    pc::add_end_hook(audition_silence);
     if (!sb1()) midi_io(1);
     midi_command(uart_mode);
     sound(key, device_info);

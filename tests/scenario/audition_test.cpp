@@ -5,7 +5,6 @@
 
 #include "editions/editions.h"
 #include "editor/audition.h"
-#include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/wire.h"
 #include "shell/main.h"
@@ -62,12 +61,6 @@ class FrontAudition : public Scenario {
             audition_reset();
             tavro_main(ed);
         });
-    }
-    // An end of the program, with what the card still held sent on.
-    int run_front_to_end(const edition& ed) {
-        int status = run_front(ed);
-        pc::delay_ms(1000);
-        return status;
     }
     void write_play_par(int row, int32_t value) {
         std::string s;
@@ -155,13 +148,14 @@ TEST_F(FrontAudition, CtrlBreakAnsweredYDuringANoteEndsItsNotesAndControllersFir
         pc.ext(c.key);
         pc.break_at(break_us);
         pc.keys("y");
-        EXPECT_EQ(run_front_to_end(tavro_edition), 1);
+        EXPECT_EQ(run_front(tavro_edition), 1);
         EXPECT_TRUE(shown("  Abort program? [N/Y]"));
         EXPECT_EQ(count_of(tap.heard, 0x90), c.notes);
         EXPECT_EQ(count_of(tap.heard, 0x80), c.notes);
-        if (c.shift)
+        if (c.shift) {
             EXPECT_EQ(tap.heard, (Bytes{0xB2, 1, 127, 0xC2, 100, 0xC2, 12, 0x92, 60, 70, 0x82, 60,
                                         0, 0xB2, 1, 0}));
+        }
     }
 }
 

@@ -1,5 +1,8 @@
 // The fault knobs.
 #include "fixture.h"
+#include "sim/run_fault.h"
+
+#include <cstdlib>
 
 using namespace simtest;
 
@@ -119,4 +122,18 @@ TEST_F(SimFaults, LatePacketGoesInFrontOfTheFirstAnswerDueAfterIt) {
     ASSERT_EQ(b.size(), 3u);
     EXPECT_EQ(b[0], again[0]) << "the late copy of the entry comes first";
     EXPECT_EQ(b[1], reply_ack(1));
+}
+
+TEST_F(SimFaults, RunFaultIsArmedAtTheFirstReadRequest) {
+    setenv("TAVRO_SIM_FAULT", "repeat", 1);
+    EXPECT_TRUE(sim::arm_run_fault(inst));
+    unsetenv("TAVRO_SIM_FAULT");
+    EXPECT_EQ(ask(0, request(0, 80, 1)).size(), 2u) << "a directory request: nothing yet";
+    send(ack(0));
+    auto a = ask(1, request(2, 80, 1, 20));
+    ASSERT_EQ(a.size(), 3u) << "the read's first chunk twice";
+    EXPECT_EQ(a[1], a[2]);
+    setenv("TAVRO_SIM_FAULT", "nonsense", 1);
+    EXPECT_FALSE(sim::arm_run_fault(inst));
+    unsetenv("TAVRO_SIM_FAULT");
 }

@@ -80,6 +80,7 @@ TEST_P(ShippedWindows, SingleValuesEndOnTheirRowInsideTheWindow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, ShippedWindows, ::testing::Values(1, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(Sets, ShippedWindows, ::testing::Values(1, 3, 4, 5),
+                         ::testing::PrintToStringParamName());
 
 } // namespace

@@ -41,8 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr size_t most = object_buffer_size - mem_obj_head - 1;
     if (held > most) held = most;
     const uint8_t* image = keys + data[1];
+    // The instrument may name an object of any size (its read refuses one
+    // shorter than its header); the memory list holds none below that, as
+    // the object file reader refuses them.
     bool device = choice & 4;
-    if (device && held < 2) return 0;
+    if (held < (device ? 2u : size_t(obj_data_head))) return 0;
     rig::start(rig::versions[choice & 3]);
 
     chain_link* memory = nullptr;

@@ -238,6 +238,10 @@ int16_t get_ob(int16_t device_id, int16_t host_id, mem_obj* buffer, int16_t bufs
         zone = inst_field(reply, 8);
         if (r.size == 0 || id == 0 || reply[3] == 0) {
             not_found(type, id, data);
+        } else if (r.size < uint32_t(obj_data_head)) {
+            // Without its type, id and length word it is no object.
+            pc::con_puts("ERROR READING OBJECT - LENGTH SHORTER THAN A HEADER!!\r\n");
+            data[0] = 0;
         } else {
             found = true;
             entry_name(reply, type, id, name);

@@ -178,6 +178,23 @@ TEST_F(ReadTest, NotFoundLeavesTheHeaderAndMarksTheDataInvalid) {
     EXPECT_TRUE(requests(im_read_request).empty());
 }
 
+// An object shorter than its own four header bytes is damage, as the object
+// file reader counts it: refused, so that no image without its type, id and
+// length ever reaches the store or the editor.
+TEST_F(ReadTest, AnObjectShorterThanItsHeaderIsRefused) {
+    for (size_t size : {1u, 3u}) {
+        hold_object();
+        obj_dir before = buffer->dir;
+        sim::store_put(inst.store, 80, 30, sim::ram_zone, "Tiny", Bytes(size, 'P'));
+        EXPECT_EQ(read(80, 30), -2) << size;
+        EXPECT_TRUE(screen_has("ERROR READING OBJECT - LENGTH SHORTER THAN A HEADER!!")) << size;
+        EXPECT_TRUE(screen_has("Memory Object Invalid!!"));
+        EXPECT_EQ(buffer->dir.size, before.size);
+        EXPECT_EQ(data()[0], 0);
+        EXPECT_TRUE(requests(im_read_request).empty()) << "nothing asked for";
+    }
+}
+
 // Every failure after the buffer was touched leaves data byte 0 (the type
 // letter) at 0, so that the damaged object cannot pass for one.
 TEST_F(ReadTest, FailedReadsLeaveTheObjectMarkedInvalid) {

@@ -10,6 +10,7 @@
 
 #include "device/device_fixture.h"
 #include "editor/editor_fields.h"
+#include "editor/lister.h"
 #include "editor/lookup.h"
 #include "harness/headless_pc.h"
 #include "objects/objstore.h"
@@ -230,6 +231,18 @@ TEST_F(LookupTest, TheWalkStopsAtTheEndOfTheObject) {
     EXPECT_EQ(fetch('R', 2, p.data()), nullptr);
     EXPECT_EQ(fetch('R', 1, p.data()), p.data() + 62);
     release();
+}
+
+// The top object the front end names holds fewer bytes than its length word
+// says: the walk ends with the bytes held, not with the word.
+TEST_F(LookupTest, TheWalkOfATopObjectEndsWithTheBytesItHolds) {
+    lister_reset();
+    Bytes p = small_program(); // its word says 78, the last record at 70
+    list_top_image(p.data(), 70);
+    EXPECT_EQ(fetch('R', 2, p.data()), nullptr);
+    EXPECT_EQ(fetch('R', 1, p.data()), p.data() + 62);
+    release();
+    list_top_image(nullptr, 0);
 }
 
 TEST_F(LookupTest, TheWalkEndsAt2000Bytes) {

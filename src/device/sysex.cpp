@@ -17,14 +17,20 @@ void sysex_new_exchange() {
     sysex.quiet_to_start = 1;
 }
 
+// Real-time bytes (a keyboard's clock, active sensing) may never stop, so
+// they do not count as the line being busy; a key waiting (Esc) ends it too,
+// left for the next send to read.
 void sysex_settle() {
     constexpr int32_t quiet_ticks = 2;
+    constexpr int first_real_time = 0xF8;
     int32_t last = pc::bios_ticks();
     int32_t end = last + 2 * static_cast<int32_t>(get_wait());
-    for (int32_t now = last; now - last <= quiet_ticks && now <= end; now = pc::bios_ticks()) {
-        if (midi_get() >= 0)
+    for (int32_t now = last; now - last <= quiet_ticks && now <= end && !pc::key_hit();
+         now = pc::bios_ticks()) {
+        int b = midi_get();
+        if (b >= 0 && b < first_real_time)
             last = now;
-        else
+        else if (b < 0)
             cdelay(1);
     }
     sysex.cut_message = 0;

@@ -1,5 +1,6 @@
 // System Exclusive framing: lengths, the filter, Esc, time-out, stray bytes.
 #include "device_fixture.h"
+#include "pc/keyboard.h"
 #include "pc/mpu401.h"
 
 namespace {
@@ -152,6 +153,35 @@ TEST_F(SysexTest, NewExchangeDropsWhatWasLeftQuietly) {
     EXPECT_EQ(receive(-17), 2);
     EXPECT_EQ(buf[1], 0x06);
     EXPECT_FALSE(screen_has("First not F0")) << hpc.screen();
+}
+
+// Settling waits for the line to be quiet: data bytes keep it busy (within
+// one reply time-out), a clock that never stops does not, nor does a key.
+TEST_F(SysexTest, SettleWaitsForQuietButNotForAClock) {
+    auto settle = [&] {
+        int32_t t0 = hpc.ticks();
+        run_code([] {
+            sysex_settle();
+            return 0;
+        });
+        return hpc.ticks() - t0;
+    };
+    from_instrument(Bytes(700, 0x11)); // about 0.22 s, 4 ticks
+    int32_t busy = settle();
+    EXPECT_GE(busy, 6);
+    EXPECT_LE(busy, 9);
+    from_instrument(Bytes(6000, 0x11));
+    EXPECT_LE(settle(), 2 * wait_setting + 1) << "at most one reply time-out";
+    midi_flush();
+    advance_us(2000000);
+    from_instrument(Bytes(4000, 0xF8));
+    EXPECT_LE(settle(), 3) << "timing clock bytes";
+    hpc.key_at(pc::now_us() + 1000, 27);
+    from_instrument(Bytes(3000, 0x11));
+    EXPECT_LE(settle(), 1) << "a key waiting";
+    EXPECT_EQ(hpc.keys_left(), 0);
+    EXPECT_EQ(run_code([] { return static_cast<int16_t>(pc::key_hit()); }), 1)
+        << "left for the send";
 }
 
 TEST_F(SysexTest, OverrunWhileWaitingForTheStart) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a program says last stays readable in the terminal after it ends, as
 # the DOS screen stayed: QUELLON's result with a printer that is not there and
-# with one that is, and TAVRO's fatal end when its main screen file is missing.
+# with one that is, MADRIGO's failure, and TAVRO's fatal end when its main
+# screen file is missing.
 # Arguments: the build folder and the source folder.
 set -u
 build=$(cd "${1:?build folder}" && pwd)
@@ -32,6 +33,20 @@ type_line "clear; '$bin' 0; echo EXIT=\$?"
 wait_for "^EXIT=0" || fail "QUELLON 0 did not end with status 0"
 wait_for "^Printer Reset!" || fail "QUELLON's reset report is gone"
 [ "$(od -An -c "$work/out.prn" | tr -d ' \n')" = '033E' ] || fail "the printer did not get ESC E"
+
+# MADRIGO that cannot create its output clears its screen and ends with 1:
+# the screen before that clear stays.
+printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\14\0\220\74\144\140\200\74\0\0\377\57\0' \
+    >"$work/song.mid"
+type_line "clear; '$build/apps/madrigo'; echo EXIT=\$?"
+wait_for "PATHNAME\[.MID\]" || fail "MADRIGO did not ask for its input"
+type_line "song"
+wait_for "\[K/M\]" || fail "MADRIGO did not read the file"
+tm send-keys -t words m
+wait_for "name\[.MID\]" || fail "MADRIGO did not ask for the output"
+type_line 'nodir\out'
+wait_for "^EXIT=1" || fail "MADRIGO did not end with status 1"
+wait_for "^Error.. Can Not Open  nodir.out.MID" || fail "MADRIGO's last words are gone"
 
 # TAVRO without its main screen file: error_abort's words and the abort stay.
 rm -f "$work/pc.cfg"

@@ -64,6 +64,7 @@ TEST_F(Guide, TheFirstSessionBacksUpRenamesRestoresPrintsAndQuits) {
     EXPECT_TRUE(shown("FILE WRITTEN !"));
     EXPECT_TRUE(pc.file_exists("tavro.par"));
     EXPECT_TRUE(shown("*Pr  10  324 Bright Piano"));
+    EXPECT_TRUE(shown("\xB3 Pr  10  324 Bright Piano")); // copied: a blank mark
     EXPECT_TRUE(pc.file_exists("BACKUP.TAV"));
     EXPECT_TRUE(shown("New Name    =   Grand Piano CHANGE ? [N/Y]"));
     EXPECT_TRUE(shown("*Pr  10  322 Grand Piano"));

@@ -7,6 +7,7 @@
 
 #include "harness/headless_pc.h"
 #include "pc/console.h"
+#include "pc/console_internal.h"
 
 namespace {
 
@@ -300,6 +301,32 @@ TEST_F(ConsoleTest, PrintfWritesEverythingItFormats) {
     EXPECT_EQ(pc::con_printf("%0*d", 1500, 7), 1500);
     EXPECT_EQ(pc.ch(59, 24), '0');
     EXPECT_EQ(pc.ch(60, 24), '7');
+}
+
+} // namespace
+
+namespace {
+
+// The first row of what console_last_words gives, trailing blanks cut; "-" for none.
+std::string last_words_row(bool failed) {
+    const pc::Cell* cells = pc::console_last_words(failed);
+    if (!cells) return "-";
+    std::string row;
+    for (int x = 0; x < pc::screen_cols; ++x)
+        row += static_cast<char>(cells[x].ch);
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+TEST_F(ConsoleTest, TheLastWordsAreTheScreenOrWhatAFailedProgramClearedLast) {
+    pc::con_puts("Quellon: No action!");
+    EXPECT_EQ(last_words_row(false), "Quellon: No action!");
+    pc::con_clrscr();
+    EXPECT_EQ(last_words_row(false), "-") << "a clear screen at a good end leaves nothing";
+    EXPECT_EQ(last_words_row(true), "Quellon: No action!") << "a failed end keeps it";
+    pc::con_window(10, 5, 30, 8);
+    pc::con_puts("pop-up");
+    pc::con_clrscr(); // a window's clear is no clear of the screen
+    EXPECT_EQ(last_words_row(true), "Quellon: No action!");
 }
 
 } // namespace

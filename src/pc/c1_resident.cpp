@@ -12,7 +12,8 @@ CapiCall capi_call;
 namespace {
 
 const char capi_signature[] = "CAPI C1 MIDI DRIVER";
-constexpr int full_waits = 1000; // idle steps a put waits for room before it gives up
+constexpr int full_waits = 1000;     // idle steps a put waits for room before it gives up
+constexpr size_t transmit_holds = 2; // the byte going out and one more
 
 // A ring over a buffer the caller lent.
 struct WordRing {
@@ -62,9 +63,18 @@ void arm_send() {
     });
 }
 
+// The transmitter sends the next word once the wire has room for it.
 void send_next() {
     c1.sending = false;
     if (!c1.tx_open || c1.tx.count == 0) return;
+    if (!wire_pc_room(transmit_holds)) {
+        c1.sending = true;
+        uint32_t gen = c1.generation;
+        wire_when_room(transmit_holds, [gen] {
+            if (gen == c1.generation) send_next();
+        });
+        return;
+    }
     wire_pc_send(static_cast<uint8_t>(ring_pop(c1.tx) & 0xFF));
     arm_send();
 }

@@ -5,6 +5,7 @@
 #include "pc/clock_internal.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <algorithm>
@@ -24,7 +25,17 @@ namespace pc {
 namespace {
 
 constexpr uint64_t service_cost_us = 1;
-constexpr uint64_t live_poll_us = 1000;
+// Live, an idle wait sleeps until input, the next timed event, or this long
+// at most (a signal that came just before the sleep began waits no longer).
+constexpr uint64_t live_idle_limit_us = 1'000'000;
+// Live, a run of device polls costs at least this much a poll, as a port read
+// did on the PCs the drivers were written for, so that a count of polls
+// covers at least that much time however fast the host is.
+constexpr uint64_t live_poll_floor_us = 1;
+// And once the run is this long, a poll sleeps until the next timed event
+// when that comes within live_poll_sleep_us: the card event it waits for.
+constexpr int live_polls_before_sleep = 32;
+constexpr uint64_t live_poll_sleep_us = 2000;
 // A pass loop shorter than this costs nothing on the live PC: a sleep would
 // last longer than the pause, and no card here needs the time.
 constexpr uint64_t live_pass_sleep_us = 1000;
@@ -69,6 +80,8 @@ struct ClockState {
     uint64_t points_since_key = 0;
     uint64_t last_key_us = 0;
     uint64_t last_busy_us = 0; // the last port write, delay or busy loop
+    bool ticks_looked = false; // the ticks or the shift state were read in this wait
+    uint64_t last_poll_us = 0; // live: when the last device poll ended
 };
 
 ClockState clk;
@@ -157,6 +170,21 @@ void sleep_poll(uint64_t timeout_us) {
     run_due();
 }
 
+// Live: how long an idle wait sleeps at most. A program that reads the ticks
+// (or the shift state, which a console changes without a byte) wakes at the
+// next tick; the terminal wakes it when a lone Esc or a held modifier is due.
+uint64_t live_idle_timeout() {
+    uint64_t now = now_us();
+    uint64_t until = now + live_idle_limit_us;
+    if (clk.ticks_looked)
+        until = std::min(until, tick_start(static_cast<uint64_t>(ticks_at(now)) + 1));
+    uint64_t term_at = term_wake_at();
+    // Input that is due and still not decoded (a full key queue) is looked at
+    // each millisecond, as before, not in a spin.
+    until = std::min(until, term_at > now ? term_at : now + 1000);
+    return until - now;
+}
+
 void live_wait_until(uint64_t deadline) {
     for (;;) {
         run_due();
@@ -183,7 +211,21 @@ void activity() {
     clk.activity++;
     clk.busy++;
     clk.passive_run = 0;
+    clk.ticks_looked = false;
     clk.last_busy_us = now_us();
+}
+
+// Live: a poll in a run of polls costs at least the floor; once the run is
+// long, it sleeps until a timed event that is near (what the poll waits for).
+void live_poll_cost() {
+    if (clk.passive_run >= live_polls_before_sleep && !clk.events.empty() &&
+        clk.events.top().us <= now_us() + live_poll_sleep_us) {
+        sleep_poll(clk.events.top().us - std::min(clk.events.top().us, now_us()));
+    } else if (clk.passive_run > 1) {
+        while (live_us() < clk.last_poll_us + live_poll_floor_us) {
+        }
+    }
+    clk.last_poll_us = live_us();
 }
 
 void wait_us(uint64_t us) {
@@ -200,6 +242,9 @@ void clock_reset(bool virtual_clock) {
     clk = ClockState{};
     clk.virt = virtual_clock;
     clock_gettime(CLOCK_MONOTONIC, &clk.live_start);
+    // Live sleeps end when asked, not up to 50 us later: a card's next byte
+    // is due 320 us after the last.
+    if (!virtual_clock) prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
 }
 
 bool clock_is_virtual() {
@@ -220,6 +265,7 @@ void clock_passive_point() {
 void clock_poll_point() {
     clk.activity++;
     clock_passive_point();
+    if (!clk.virt && !clk.in_service) live_poll_cost();
 }
 
 void clock_take_point() {
@@ -237,6 +283,7 @@ uint64_t clock_busy_serial() {
 }
 
 void clock_live_passive_wait() {
+    clk.ticks_looked = true;
     if (!clk.virt && clk.passive_run >= passive_polls_before_idle) clock_idle_step();
 }
 
@@ -246,7 +293,7 @@ void clock_idle_step() {
         clk.idle_start = now_us();
     }
     if (!clk.virt) {
-        sleep_poll(live_poll_us);
+        sleep_poll(live_idle_timeout());
         return;
     }
     virtual_jump();
@@ -261,7 +308,7 @@ void clock_spent_wait() {
 
 void clock_wait_event(uint64_t deadline_us) {
     uint64_t now = now_us();
-    if (now >= deadline_us) return;
+    if (now >= deadline_us || clk.in_service) return;
     if (!clk.virt) {
         sleep_poll(deadline_us - now);
         return;
@@ -279,6 +326,7 @@ void clock_note_key() {
 
 int32_t bios_ticks() {
     clock_passive_point();
+    clk.ticks_looked = true;
     if (clk.passive_run >= passive_polls_before_idle) clock_idle_step();
     return ticks_at(now_us());
 }

@@ -39,7 +39,8 @@ void clock_idle_step();
 // idling.
 void clock_spent_wait();
 // Until the next timed event, input or the deadline, whichever is first:
-// live it sleeps in poll(), virtually the clock moves there.
+// live it sleeps in poll(), virtually the clock moves there. Inside a timed
+// event or a service hook it does nothing.
 void clock_wait_event(uint64_t deadline_us);
 // A key reached the program: the stall count starts again.
 void clock_note_key();

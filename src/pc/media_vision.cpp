@@ -10,7 +10,9 @@ namespace pc {
 
 namespace {
 
-constexpr size_t fifo_limit = 16; // the port's own FIFO while interrupts are held off
+constexpr size_t fifo_limit = 16;    // the port's own FIFO while interrupts are held off
+constexpr size_t transmit_holds = 2; // the port's UART: the byte going out and one more
+constexpr int send_waits = 100;      // a byte's times a send waits for room at most
 
 struct MediaVision {
     bool present = false;
@@ -64,8 +66,13 @@ bool mv_port_enabled() {
     return mv.receiver != nullptr;
 }
 
+// The library waits for its port to take the byte, as for a UART; a wire
+// whose device takes nothing does not hold it up for long.
 void mv_port_send(uint8_t byte) {
-    if (mv.receiver) wire_pc_send(byte);
+    if (!mv.receiver) return;
+    for (int n = 0; n < send_waits && !wire_pc_room(transmit_holds); ++n)
+        wire_wait_room();
+    wire_pc_send(byte);
 }
 
 void media_vision_midi_in(uint8_t byte) {

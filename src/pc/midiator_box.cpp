@@ -18,6 +18,7 @@ constexpr uint64_t power_up_us = 20'000;
 constexpr size_t input_limit = 4096; // MIDI bytes held for the UART; more are lost
 constexpr int model_8bit = 114;
 constexpr int model_one_bit = 101;
+constexpr size_t transmit_holds = 2;
 
 struct MidiatorBox {
     bool present = false;
@@ -143,7 +144,12 @@ void on_char(uint8_t c, int data_bits, uint16_t divisor) {
     uint8_t midi = eight_bit() ? c : static_cast<uint8_t>((c & 0x7F) | bit7 << 7);
     box.log.push_back({clocked, c, midi, box.port});
     wire_pc_send(midi);
-    signal_taken();
+    // The box tells the host it took the character once it has room for the
+    // next: its buffer holds the byte going out and one more.
+    uint32_t gen = box.generation;
+    wire_when_room(transmit_holds, [gen] {
+        if (box.present && box.generation == gen) signal_taken();
+    });
 }
 
 // The next waiting byte goes to the UART once its receive register is free.

@@ -14,6 +14,9 @@ namespace {
 constexpr uint8_t ack_byte = 0xFE;
 constexpr uint8_t status_busy = 0x40;
 constexpr uint8_t status_empty = 0x80;
+// The card's UART holds the byte it is sending: it takes the next from the
+// host once that one has gone.
+constexpr size_t transmit_holds = 1;
 
 struct Mpu401Card {
     bool present = false;
@@ -105,7 +108,7 @@ uint8_t read_data() {
 
 uint8_t read_status() {
     uint8_t s = 0;
-    if (card.faults.busy) s |= status_busy;
+    if (card.faults.busy || !wire_pc_ready(transmit_holds)) s |= status_busy;
     if (card.to_host.empty()) s |= status_empty;
     return s;
 }

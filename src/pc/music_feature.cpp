@@ -18,6 +18,9 @@ constexpr uint8_t piu2_input_ready = 0x08;
 constexpr uint8_t piu2_echo = 0x80;
 constexpr uint8_t tcr_enable = 0x80, tcr_allow = 0x40, tcr_protocol = 0x10;
 constexpr size_t host_limit = 4096; // bytes the card holds for the host; more are lost
+// The card's processor keeps a few MIDI bytes for its UART: the driver's put
+// looks at the ready bit only ten times before it gives up.
+constexpr size_t transmit_holds = 4;
 
 struct HostByte {
     uint8_t byte;
@@ -125,7 +128,8 @@ uint8_t read_piu0() {
 
 uint8_t read_piu2() {
     uint8_t v = 0;
-    if (card.output_ready_on && !card.faults.not_ready) v |= piu2_output_ready;
+    if (card.output_ready_on && !card.faults.not_ready && wire_pc_ready(transmit_holds))
+        v |= piu2_output_ready;
     if (card.input_ready_on && !card.to_host.empty()) {
         v |= piu2_input_ready;
         if (card.to_host.front().echo) v |= piu2_echo;

@@ -22,6 +22,8 @@ constexpr uint16_t port_span = 0x10;
 constexpr uint8_t status_set = 0xFF;   // bit 7 set; the other bits read as 1
 constexpr uint8_t status_clear = 0x7F; // bit 7 clear
 constexpr size_t host_limit = 4096;    // bytes the DSP holds for the host; more are lost
+// The DSP takes no byte while its MIDI byte is still going out.
+constexpr size_t transmit_holds = 1;
 
 struct HostByte {
     uint8_t byte;
@@ -85,8 +87,12 @@ void to_host(uint8_t b, bool irq) {
     if (irq && dsp.to_host.size() == 1) raise_interrupt();
 }
 
-bool busy() {
+bool busy_by_fault() {
     return dsp.faults.busy || (dsp.faults.busy_from >= 0 && dsp.accepted >= dsp.faults.busy_from);
+}
+
+bool busy() {
+    return busy_by_fault() || !wire_pc_room(transmit_holds);
 }
 
 void dsp_reset() {
@@ -187,7 +193,7 @@ uint8_t read_port_at(uint16_t port) {
     case read_port:
         return read_data();
     case write_port:
-        return busy() ? status_set : status_clear;
+        return busy_by_fault() || !wire_pc_ready(transmit_holds) ? status_set : status_clear;
     case read_status_port:
         drive_line(false); // reading the status acknowledges the interrupt
         return dsp.to_host.empty() ? status_clear : status_set;

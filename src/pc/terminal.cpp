@@ -13,7 +13,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -537,6 +539,14 @@ int term_take_end_signal() {
     int sig = end_signal;
     if (sig) end_signal = 0;
     return sig;
+}
+
+uint64_t term_wake_at() {
+    uint64_t at = UINT64_MAX;
+    if (!term_active()) return at;
+    if (!term.input.empty() && key_room() > 0) at = term.input_since + lone_esc_us;
+    if (term.modifier_held) at = std::min(at, term.modifier_at + modifier_hold_us + 1);
+    return at;
 }
 
 bool term_active() {

@@ -1,16 +1,23 @@
 #include "pc/wire.h"
 
 #include "pc/clock.h"
+#include "pc/clock_internal.h"
 #include "pc/wire_device.h"
 
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 namespace pc {
 
 namespace {
 
 enum class FarEnd { sim, loop, none, device };
+
+// Polls of a busy card in a row after which a poll waits for the wire: a
+// driver that polls only a few times before it gives up (the Music Feature
+// card's put) sees the card busy, as on the PC.
+constexpr int card_polls_before_wait = 16;
 
 struct TimedByte {
     uint8_t byte;
@@ -24,11 +31,17 @@ struct Lane {
     bool armed = false;
 };
 
+struct RoomWaiter {
+    size_t holds;
+    std::function<void()> ev;
+};
+
 struct Wire {
     FarEnd far = FarEnd::sim;
     MidiPeer* peer = nullptr;
     WireReceiver receiver = nullptr;
     Lane out, in;
+    std::vector<RoomWaiter> room_waiters;
     std::string error;
     uint32_t generation = 0; // events armed before a reset are void
 };
@@ -36,6 +49,19 @@ struct Wire {
 Wire wire;
 
 void arm(Lane& lane, void (*fire)());
+
+// After a byte has left: the cards waiting for room get it, in order.
+void tell_room() {
+    for (size_t i = 0; i < wire.room_waiters.size();) {
+        if (wire.out.bytes.size() >= wire.room_waiters[i].holds) {
+            ++i;
+            continue;
+        }
+        std::function<void()> ev = std::move(wire.room_waiters[i].ev);
+        wire.room_waiters.erase(wire.room_waiters.begin() + static_cast<long>(i));
+        ev();
+    }
+}
 
 void fire_in() {
     wire.in.armed = false;
@@ -69,6 +95,7 @@ void fire_out() {
     }
     if (!wire.out.bytes.empty()) wire.out.bytes.pop_front();
     arm(wire.out, fire_out);
+    tell_room();
 }
 
 void arm(Lane& lane, void (*fire)()) {
@@ -113,6 +140,28 @@ void wire_pc_send(uint8_t byte) {
     wire.out.free_at = t;
     wire.out.bytes.push_back({byte, t});
     arm(wire.out, fire_out);
+}
+
+bool wire_pc_room(size_t holds) {
+    return wire.out.bytes.size() < holds;
+}
+
+bool wire_pc_ready(size_t holds) {
+    if (wire_pc_room(holds)) return true;
+    if (clock_passive_run() >= card_polls_before_wait) wire_wait_room();
+    return wire_pc_room(holds);
+}
+
+void wire_wait_room() {
+    if (!wire.out.bytes.empty()) clock_wait_event(wire.out.bytes.front().at);
+}
+
+void wire_when_room(size_t holds, std::function<void()> ev) {
+    if (wire_pc_room(holds)) {
+        ev();
+        return;
+    }
+    wire.room_waiters.push_back({holds, std::move(ev)});
 }
 
 void wire_set_pc_receiver(WireReceiver r) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace pc {
@@ -27,6 +28,19 @@ void wire_peer_send(const uint8_t* data, size_t n, uint64_t earliest_us);
 // The PC side: a card hands an output byte to the wire; input bytes reach the
 // card through the receiver the card registers.
 void wire_pc_send(uint8_t byte);
+// A card's transmit side holds `holds` bytes, the one crossing the wire
+// included, and takes a byte from the host only while it has room; the wire
+// empties it at the MIDI rate. wire_pc_send queues whatever it is given.
+bool wire_pc_room(size_t holds);
+// A card's status read, which tells the host whether it can take a byte: once
+// the host has polled a while (a run of polls), a poll that finds no room lasts
+// until the wire takes the next byte (the clock moves there; live, a sleep),
+// and the answer is as things stand then.
+bool wire_pc_ready(size_t holds);
+// Waits, as above, until the wire takes its next byte (at most a byte's time).
+void wire_wait_room();
+// Runs ev once there is room in a transmit side of `holds` bytes.
+void wire_when_room(size_t holds, std::function<void()> ev);
 using WireReceiver = void (*)(uint8_t byte);
 void wire_set_pc_receiver(WireReceiver r);
 

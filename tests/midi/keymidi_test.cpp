@@ -70,6 +70,7 @@ TEST_F(KeyMidiTest, LineClockBeforeEachByte) {
         ASSERT_FALSE(pc::midiator_log().empty());
         EXPECT_EQ(pc::midiator_log().back(), c.want);
         EXPECT_EQ(pc::uart_modem_control(1), 0x09) << "power and OUT2 again after the clock";
+        advance_us(2 * pc::midi_byte_us); // the box has room again
         EXPECT_EQ(bsymidi(), 0) << "the box's signal completed the send";
         EXPECT_EQ(keymidi.CUR_PRT, 1);
     }

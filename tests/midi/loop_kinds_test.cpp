@@ -73,7 +73,9 @@ TEST_P(LoopKinds, IdentityRequestComesBack) {
               harness::HeadlessPc::returned)
         << hpc.end_reason() << "\n"
         << hpc.screen();
-    EXPECT_EQ(got, request);
+    // An SB1 sends with its input off, and the wire brings each byte back
+    // while the next is sent: it hears none of them, as on the PC.
+    EXPECT_EQ(got, sb1 ? std::vector<int16_t>{} : request);
     EXPECT_FALSE(hpc.screen_has("Error#")) << hpc.screen();
     EXPECT_EQ(sbcdvr.INSTALL, 0);
     EXPECT_EQ(pcmf.INSTALL, 0);

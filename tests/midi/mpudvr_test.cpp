@@ -221,11 +221,14 @@ TEST_F(MpuDriverTest, CommandWaitsRestoreTheInterruptFlag) {
     EXPECT_EQ(mcc_reset(), 0);
 }
 
-TEST_F(MpuDriverTest, UartOutputGoesToTheWireAtOnce) {
+// The card takes a byte once the one before has crossed the wire.
+TEST_F(MpuDriverTest, UartOutputIsPacedByTheWire) {
     ASSERT_EQ(mcc_open(0x330, 2, 1), 1);
+    uint64_t t0 = pc::now_us();
     for (uint8_t b : {0x90, 0x3C, 0x7F})
         EXPECT_EQ(mcc_put(b), 1);
-    EXPECT_EQ(pc::wire_pending_out(), 3u);
+    EXPECT_GE(pc::now_us() - t0, 2 * pc::midi_byte_us);
+    EXPECT_EQ(pc::wire_pending_out(), 1u);
     pc::mpu401_faults().busy = true;
     EXPECT_EQ(mcc_put(0x80), 0); // 65535 polls: long enough for the three to leave
     EXPECT_EQ(pc::wire_pending_out(), 0u) << "the refused byte went out";

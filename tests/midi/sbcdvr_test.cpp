@@ -128,9 +128,11 @@ TEST_F(MidiFixture, SoundBlasterOpenWritesTheTestThenUartMode) {
     EXPECT_EQ(sbcdvr.SBCVERMAJ, 3);
     EXPECT_EQ(sbcdvr.SBCVERMIN, 2);
     pc::sb_clear_log();
+    uint64_t t0 = pc::now_us();
     for (uint8_t b : {0x90, 0x3C, 0x7F})
         EXPECT_EQ(sbc_put(b), 1);
-    EXPECT_EQ(pc::wire_pending_out(), 3u) << "UART mode sends every byte written";
+    EXPECT_GE(pc::now_us() - t0, 2 * pc::midi_byte_us) << "each byte waits for the one before";
+    EXPECT_EQ(pc::wire_pending_out(), 1u) << "UART mode sends every byte written";
     sbc_close();
     EXPECT_FALSE(pc::sb_uart_mode()) << "the close resets the DSP";
 }

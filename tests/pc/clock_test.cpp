@@ -227,4 +227,20 @@ TEST(LiveClockTest, WaitLoopsSleep) {
     hpc.reset();
 }
 
+// A driver that counts polls while a card does its work (the Sound Blaster's
+// test interrupt comes 2.8 ms after the driver starts counting 65536 polls)
+// must find the count covering the card's time however fast the host: a run
+// of port reads costs the live PC at least a microsecond a read.
+TEST(LiveClockTest, ARunOfPortPollsCoversAMicrosecondAPoll) {
+    harness::HeadlessPc hpc;
+    pc::clock_reset(false);
+    constexpr int polls = 20'000;
+    uint64_t t0 = pc::now_us();
+    for (int n = 0; n < polls; ++n)
+        pc::port_in(0x22E);
+    uint64_t took = pc::now_us() - t0;
+    pc::clock_reset(true);
+    EXPECT_GE(took, static_cast<uint64_t>(polls));
+}
+
 } // namespace

@@ -79,7 +79,14 @@ class SoakWire : public pc::MidiPeer {
     std::string trace; // the faults of the current operation, for a failure report
 
     static SoakWire* active;
+    // The wire paces the host's bytes, so some may still be on their way when
+    // the test ends: they go nowhere.
+    ~SoakWire() override {
+        if (pc::wire_peer() == this) pc::wire_attach_peer(nullptr);
+        if (active == this) active = nullptr;
+    }
     static void from_instrument(const uint8_t* data, size_t n, uint64_t earliest_us) {
+        if (!active) return;
         active->release_late(earliest_us);
         Bytes m(data, data + n);
         uint64_t at = earliest_us + active->damage(m, true);

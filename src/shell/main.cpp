@@ -10,6 +10,7 @@
 #include "device/panel.h"
 #include "midi/midi_port.h"
 #include "objects/objstore.h"
+#include "pc/config.h"
 #include "pc/console.h"
 #include "pc/keyboard.h"
 #include "pc/memory.h"
@@ -313,6 +314,9 @@ int tavro_main(const edition& ed) {
     shell.ed = &ed;
     the_edition = &ed;
     std::strcpy(main_menu[0].label, ed.first_label);
+    // The PC names the mistakes of its own settings first, as a PC named
+    // those of its start-up files before any program ran.
+    pc::tell_config_mistakes();
     start_up(ed);
     while (!shell.quit) {
         outer_pass();

@@ -165,6 +165,53 @@ TEST_F(Scenario, TheAllocationLogOnAPrinterCommandIsOneJob) {
     EXPECT_EQ(jobs.substr(jobs.size() - 4), "END\n");
 }
 
+// Before the banner each mistake of pc.cfg is named on a screen of its own
+// (file, line, what is wrong) and waits for one key; a MIDI device that
+// cannot be opened comes with the system's error and the devices there are,
+// and the PC goes on with the wire none, so the instrument does not answer.
+TEST_F(Scenario, MistakesInPcCfgAreNamedBeforeTheBanner) {
+    pc.write_file("pc.cfg", "midi = /dev/tavro-no-such-midi\n"
+                            "mpu = 330,2\n"
+                            "mpu401 = 330,99\n");
+    restart();
+    write_par({});
+    pc.keys("abc E0\r");
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    const char* said[] = {
+        "pc.cfg line 2: unknown key 'mpu'",
+        "pc.cfg line 3: mpu401 = 330,99: IRQ 99 is not 0 to 15",
+        "pc.cfg line 1: midi = /dev/tavro-no-such-midi cannot be opened",
+    };
+    const scenario::Frame* banner = first_frame_with("PRESS ANY KEY TO CONTINUE");
+    ASSERT_NE(banner, nullptr);
+    for (const char* text : said) {
+        EXPECT_EQ(showings(text), 1) << text;
+        const scenario::Frame* f = first_frame_with(text);
+        ASSERT_NE(f, nullptr) << text;
+        EXPECT_LT(f, banner) << text << " comes before the banner";
+        EXPECT_TRUE(f->has("Press any key")) << text;
+    }
+    const scenario::Frame* device = first_frame_with(said[2]);
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->has("No such file or directory")) << device->text();
+    EXPECT_TRUE(device->has("Raw MIDI devices here: ")) << device->text();
+    EXPECT_TRUE(device->has("Serial ports here: ")) << device->text();
+    EXPECT_TRUE(device->has("the MIDI wire is none")) << device->text();
+    // The card is there without its interrupt line and the wire leads nowhere.
+    EXPECT_FALSE(pc.screen_has("MPU401 MIDI ON"));
+    EXPECT_TRUE(shown("All MIDI operations are disabled!"));
+}
+
+TEST_F(Scenario, AGoodPcCfgNamesNothing) {
+    pc.write_file("pc.cfg", "# the PC\nmidi = sim\nmpu401 = 330,2\n");
+    restart();
+    write_par({});
+    pc.keys(" ");
+    EXPECT_EQ(run_tavro(), HeadlessPc::script_ended);
+    EXPECT_FALSE(shown("pc.cfg line"));
+    EXPECT_TRUE(pc.screen_has("MPU401 MIDI ON"));
+}
+
 TEST_F(Scenario, WithoutRoomForTheObjectBufferTheProgramSaysSoAndEnds) {
     midi_off();
     pc.keys(" ");

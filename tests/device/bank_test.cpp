@@ -2,40 +2,15 @@
 // header and name where its type row says, the Master Table's SysEx ID and
 // channel entries, the program lists' header words, a program's records; and
 // the store's rules for in-place writes.
+#include "bank_records.h"
 #include "object_fixture.h"
 
 namespace {
 
 class BankTest : public ObjectTest {};
 
-int be16(const Bytes& d, size_t at) {
-    return d[at] << 8 | d[at + 1];
-}
-
-// A record's size by its letter, as the editor walks a program.
-size_t record_size(const Bytes& d, size_t at) {
-    auto named = [&](size_t name_at) {
-        size_t n = std::strlen(reinterpret_cast<const char*>(d.data() + at + name_at)) + 1;
-        return name_at + n + (n & 1);
-    };
-    switch (d[at]) {
-    case 'P':
-        return named(16);
-    case 'Q':
-        return named(32);
-    case 'R':
-    case 'S':
-    case 'V':
-    case 'W':
-        return 8;
-    case 'T':
-        return size_t(be16(d, at + 2));
-    case 'U':
-        return 16;
-    default:
-        return 0;
-    }
-}
+using banktest::be16;
+using banktest::record_size;
 
 } // namespace
 

@@ -2,9 +2,9 @@
 // embedded in its programs, each with the layout variant the lister takes.
 #pragma once
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "device/bank_records.h"
 #include "sim/store.h"
 
 namespace banktest {
@@ -18,35 +18,11 @@ struct BankItem {
     std::vector<uint8_t> in_place;
 };
 
-inline int be16(const std::vector<uint8_t>& d, size_t at) {
-    return at + 1 < d.size() ? d[at] << 8 | d[at + 1] : 0;
-}
-
 // The layout variant the lister takes for an object.
 inline int variant_of(int type, int id) {
     if (type >= 82 && type <= 85) return id;
     if (type == 66) return id - 10;
     return 0;
-}
-
-// Program records by their letter: fixed sizes, or a name made even.
-inline size_t record_size(const std::vector<uint8_t>& d, size_t at) {
-    auto named = [&](size_t name_at) {
-        size_t n = std::strlen(reinterpret_cast<const char*>(d.data() + at + name_at)) + 1;
-        return name_at + n + (n & 1);
-    };
-    switch (d[at]) {
-    case 'P':
-        return named(16);
-    case 'Q':
-        return named(32);
-    case 'T':
-        return size_t(be16(d, at + 2));
-    case 'U':
-        return 16;
-    default:
-        return 8;
-    }
 }
 
 inline std::vector<BankItem> bank_items() {
@@ -60,6 +36,7 @@ inline std::vector<BankItem> bank_items() {
         if (o.type != 80) continue;
         for (size_t at = 0; at < o.data.size();) {
             size_t n = record_size(o.data, at);
+            if (n == 0) break; // a letter that starts no record: BankTest fails on it
             if (at > 0) {
                 std::vector<uint8_t> r(o.data.begin() + long(at), o.data.begin() + long(at + n));
                 std::vector<uint8_t> rest(o.data.begin() + long(at), o.data.end());

@@ -4,17 +4,10 @@
 # with one that is, MADRIGO's failure, and TAVRO's fatal end when its main
 # screen file is missing.
 # Arguments: the build folder and the source folder.
-set -u
-build=$(cd "${1:?build folder}" && pwd)
-src=$(cd "${2:?source folder}" && pwd)
-
-bin="$build/apps/quellon"
+app=quellon
 session=words
 source "$(dirname "$0")/tmux_common.bash"
 [ -x "$build/apps/tavro" ] || fail "$build/apps/tavro is not built"
-
-work=$(mktemp -d)
-trap 'tm kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 
 start_shell "$work"
 type_line "clear; echo BEFORE-MARK"
@@ -54,10 +47,7 @@ mkdir "$work/run"
 (cd "$src" && scripts/run-folder.sh "$build" "$work/run") >/dev/null 2>&1
 rm -f "$work/run/tavrom.scr"
 type_line "clear; cd run; '$build/apps/tavro'; echo EXIT=\$?"
-wait_for "Defaults Will Be Used" || fail "TAVRO did not start"
-tm send-keys -t words " "
-wait_for "PRESS ANY KEY TO CONTINUE" || fail "no banner"
-tm send-keys -t words " "
+past_the_banner
 wait_for "Program Will Be ABORTED" || fail "no fatal end"
 tm send-keys -t words " "
 wait_for "^EXIT=3" || fail "TAVRO did not end with status 3"

@@ -2,10 +2,7 @@
 # pcdemo in tmux: the pane shows the window's CP437 box characters and a
 # blinking cell, and a key ends the program with status 0.
 # Arguments: the build folder and the source folder.
-set -u
-build=${1:?build folder}
-bin="$build/apps/pcdemo"
-
+app=pcdemo
 session=demo
 source "$(dirname "$0")/tmux_common.bash"
 

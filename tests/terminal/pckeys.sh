@@ -3,10 +3,7 @@
 # arrows, F-keys with modifiers, keypad keys, Alt+letter, DEL as Backspace,
 # a lone Esc, Ctrl-C as Ctrl-Break; a fatal signal leaves the terminal sane.
 # Arguments: the build folder and the source folder.
-set -u
-build=${1:?build folder}
-bin="$build/apps/pcdemo"
-
+app=pcdemo
 session=keys
 source "$(dirname "$0")/tmux_common.bash"
 

@@ -3,15 +3,10 @@
 # ordinary (cooked) mode, the child reads a line, and when it ends the PC
 # takes the terminal back and repaints its screen with the child's status.
 # Arguments: the build folder and the source folder.
-set -u
-build=${1:?build folder}
-bin="$(cd "$build" && pwd)/apps/pcdemo"
-
+app=pcdemo
 session=spawn
 source "$(dirname "$0")/tmux_common.bash"
 
-work=$(mktemp -d)
-trap 'tm kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 cat >"$work/child" <<'CHILD'
 #!/bin/sh
 stty -a | tr ' ' '\n' | grep -qx icanon && echo "COOKED"

@@ -2,19 +2,9 @@
 # `make run` in tmux: TAVRO shows its banner, after a key the main screen, and
 # QUIT, Y gives the shell back with the terminal as it was before.
 # Arguments: the build folder and the source folder.
-set -u
-build=$(cd "${1:?build folder}" && pwd)
-src=$(cd "${2:?source folder}" && pwd)
-
-bin="$build/apps/tavro"
+app=tavro
 session=run
 source "$(dirname "$0")/tmux_common.bash"
-
-tmp=$(mktemp -d)
-trap 'tm kill-server >/dev/null 2>&1 || true; rm -rf "$tmp"' EXIT
-
-tm new-session -d -s run -x 100 -y 30 "env -i PATH='$PATH' HOME='$tmp' TERM=screen \
-    LANG=C.UTF-8 PS1='sh$ ' bash --norc --noprofile -i"
 
 wait_long() { # text, seconds
     local i
@@ -25,18 +15,16 @@ wait_long() { # text, seconds
     return 1
 }
 
-type_line() { tm send-keys -t run -l "$1" && tm send-keys -t run Enter; }
-
-wait_for 'sh\$' || fail "no shell prompt"
+start_shell "$work" 100 30
 # Built first, so that what make run prints leaves the mark on the screen.
 type_line "cmake --build '$build' --target tavro madrigo quellon >/dev/null; echo BUILT=\$?"
 wait_long "^BUILT=" 300 || fail "the programs did not build"
 wait_for "^BUILT=0" || fail "the programs did not build"
-type_line "clear; stty -g > '$tmp/stty.before'; echo BEFORE-MARK"
+type_line "clear; stty -g > '$work/stty.before'; echo BEFORE-MARK"
 wait_for "^BEFORE-MARK" || fail "the shell did not answer"
 
 # A new run folder: no tavro.par yet, so the defaults are announced first.
-type_line "make -s -C '$src' run BUILD='$build' RUN='$tmp/run'; echo EXIT=\$?"
+type_line "make -s -C '$src' run BUILD='$build' RUN='$work/run'; echo EXIT=\$?"
 wait_long "Defaults Will Be Used" 60 || fail "TAVRO did not start"
 tm send-keys -t run " "
 wait_for "PRESS ANY KEY TO CONTINUE" || fail "no banner"
@@ -55,13 +43,13 @@ wait_for "TAVRO      NEW      FRONT    EXPD/KBD   GET       PUT      UTILITY    
     fail "no main menu"
 wait_for "DEVICE OBJECTS" || fail "the main screen file is not shown"
 wait_for "Rev 4.3.9" || fail "no revision on the main screen"
-[ -f "$tmp/run/tavrom.scr" ] || fail "the run folder has no tavrom.scr"
+[ -f "$work/run/tavrom.scr" ] || fail "the run folder has no tavrom.scr"
 
 tm send-keys -t run q
 wait_for "ARE YOU SURE \[N/Y\]" || fail "QUIT did not ask"
 tm send-keys -t run y
 wait_for "^EXIT=0" || fail "TAVRO did not end with status 0"
 wait_for "^BEFORE-MARK" || fail "the shell's screen was not given back"
-type_line "stty -g > '$tmp/stty.after'; cmp -s '$tmp/stty.before' '$tmp/stty.after' && echo STTY-SAME"
+type_line "stty -g > '$work/stty.after'; cmp -s '$work/stty.before' '$work/stty.after' && echo STTY-SAME"
 wait_for "^STTY-SAME" || fail "the terminal settings were not restored"
 echo "PASS"

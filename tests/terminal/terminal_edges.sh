@@ -3,16 +3,10 @@
 # start like an unknown type; one shrunk below 80x25 while the program runs
 # says so, and shows the program's screen again once it is large enough.
 # Arguments: the build folder and the source folder.
-set -u
-build=$(cd "${1:?build folder}" && pwd)
-src=$(cd "${2:?source folder}" && pwd)
-
-bin="$build/apps/tavro"
+app=tavro
 session=edges
 source "$(dirname "$0")/tmux_common.bash"
 
-work=$(mktemp -d)
-trap 'tm kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 (cd "$src" && scripts/run-folder.sh "$build" "$work") >/dev/null 2>&1
 
 start_shell "$work"
@@ -24,10 +18,7 @@ for t in dumb no-such-terminal; do
 done
 
 type_line "clear; '$bin'; echo EXIT=\$?"
-wait_for "Defaults Will Be Used" || fail "TAVRO did not start"
-tm send-keys -t edges " "
-wait_for "PRESS ANY KEY TO CONTINUE" || fail "no banner"
-tm send-keys -t edges " "
+past_the_banner
 wait_for "PC Memory" || fail "no main screen"
 
 tm resize-window -t edges -x 70 -y 20

@@ -1,6 +1,13 @@
-# Shared by the tmux tests: skip without tmux (fail under CI), a private tmux
-# server, waiting for text in a pane, failing with the pane shown.
-# Before sourcing: bin (the program to run) and session (the session name).
+# Shared by the tmux tests: the build and source folders from the test's
+# arguments, skip without tmux (fail under CI), a private tmux server, a
+# scratch folder, waiting for text in a pane, failing with the pane shown.
+# Before sourcing: app (the program of the build's apps/ to run) and session
+# (the session name).
+
+set -u
+build=$(cd "${1:?build folder}" && pwd)
+src=$(cd "${2:?source folder}" && pwd)
+bin="$build/apps/$app"
 
 if ! command -v tmux >/dev/null 2>&1; then
     if [ "${CI:-}" = true ]; then
@@ -18,7 +25,8 @@ fi
 export LANG=C.UTF-8
 sock="tavro-$session-$$"
 tm() { tmux -u -L "$sock" -f /dev/null "$@"; }
-trap 'tm kill-server >/dev/null 2>&1 || true' EXIT
+work=$(mktemp -d)
+trap 'tm kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 
 wait_for() {  # text, then capture-pane options
     local i
@@ -43,3 +51,12 @@ start_shell() {
     wait_for 'sh\$' || fail "no shell prompt"
 }
 type_line() { tm send-keys -t "$session" -l "$1" && tm send-keys -t "$session" Enter; }
+
+# TAVRO just started in a run folder without tavro.par: the defaults' notice,
+# then the banner, each passed with a key.
+past_the_banner() {
+    wait_for "Defaults Will Be Used" || fail "TAVRO did not start"
+    tm send-keys -t "$session" " "
+    wait_for "PRESS ANY KEY TO CONTINUE" || fail "no banner"
+    tm send-keys -t "$session" " "
+}

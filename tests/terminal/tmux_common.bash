@@ -1,13 +1,13 @@
 # Shared by the tmux tests: the build and source folders from the test's
 # arguments, skip without tmux (fail under CI), a private tmux server, a
 # scratch folder, waiting for text in a pane, failing with the pane shown.
-# Before sourcing: app (the program of the build's apps/ to run) and session
-# (the session name).
+# Before sourcing: session (the session name), and app (the program of the
+# build's apps/ to run) or bin (its path).
 
 set -u
 build=$(cd "${1:?build folder}" && pwd)
 src=$(cd "${2:?source folder}" && pwd)
-bin="$build/apps/$app"
+bin=${bin:-$build/apps/$app}
 
 if ! command -v tmux >/dev/null 2>&1; then
     if [ "${CI:-}" = true ]; then

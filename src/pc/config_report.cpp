@@ -69,10 +69,36 @@ std::string device_mistake() {
            "); the MIDI wire is none, so no instrument answers.\r\n" + devices_that_exist();
 }
 
+// Lines broken at blanks to the screen's width, so that no word is cut.
+std::string wrapped(const std::string& text) {
+    constexpr size_t width = screen_cols - 1;
+    std::string out, line;
+    auto flush = [&] {
+        out += line + "\r\n";
+        line.clear();
+    };
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find("\r\n", at);
+        std::string para = text.substr(at, end == std::string::npos ? end : end - at);
+        at = end == std::string::npos ? text.size() : end + 2;
+        size_t w = 0;
+        while (w < para.size()) {
+            size_t blank = para.find(' ', w);
+            std::string word = para.substr(w, blank == std::string::npos ? blank : blank - w);
+            w = blank == std::string::npos ? para.size() : blank + 1;
+            if (!line.empty() && line.size() + 1 + word.size() > width) flush();
+            line += (line.empty() ? "" : " ") + word;
+        }
+        flush();
+    }
+    return out;
+}
+
 void tell(const std::string& text) {
     con_clrscr();
-    con_puts(text.c_str());
-    con_puts("\r\n\r\nThe PC goes on without it. Press any key\r\n");
+    con_puts(wrapped(text).c_str());
+    con_puts("\r\nThe PC goes on without it. Press any key\r\n");
     if (key_getch() == 0) key_getch();
 }
 

@@ -128,15 +128,18 @@ struct KeyRule {
     std::string (*check)(const std::string& value);
 };
 
-std::string check_mpu(const std::string& v) {
+// base[,irq]: the MPU-401, the Music Feature card and the serial ports.
+std::string check_base_irq(const std::string& v) {
     return check_card(v, 2);
 }
 
 const KeyRule rules[] = {
-    {"midi", check_midi},         {"mpu401", check_mpu},   {"sblaster", check_sblaster},
-    {"musicfeature", check_mpu},  {"com1", check_mpu},     {"com2", check_mpu},
-    {"midiator", check_midiator}, {"c1", check_present},   {"mediavision", check_present},
-    {"prn", check_printer},       {"lpt1", check_printer}, {"lpt2", check_printer},
+    {"midi", check_midi},           {"mpu401", check_base_irq},
+    {"sblaster", check_sblaster},   {"musicfeature", check_base_irq},
+    {"com1", check_base_irq},       {"com2", check_base_irq},
+    {"midiator", check_midiator},   {"c1", check_present},
+    {"mediavision", check_present}, {"prn", check_printer},
+    {"lpt1", check_printer},        {"lpt2", check_printer},
 };
 
 void mistake(int line, const std::string& what) {
@@ -150,9 +153,10 @@ void check_line(int line, const std::string& key, const std::string& value) {
         if (!why.empty()) mistake(line, key + " = " + value + ": " + why);
         return;
     }
-    mistake(line, "unknown key '" + key +
-                      "' (the keys are midi, mpu401, sblaster, musicfeature, "
-                      "com1, com2, midiator, c1, mediavision, prn, lpt1, lpt2)");
+    std::string keys;
+    for (const KeyRule& r : rules)
+        keys += (keys.empty() ? "" : ", ") + std::string(r.key);
+    mistake(line, "unknown key '" + key + "' (the keys are " + keys + ")");
 }
 
 } // namespace

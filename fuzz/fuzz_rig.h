@@ -25,6 +25,7 @@
 #include "harness/module_start.h"
 #include "objects/objfile.h"
 #include "objects/objstore.h"
+#include "pc/clock.h"
 #include "pc/config.h"
 #include "pc/files.h"
 #include "pc/headless.h"
@@ -52,8 +53,12 @@ inline sim::Instrument& instrument() {
     return inst;
 }
 
-// Runs program code until it returns, ends the program or waits on a spent script.
+// Runs program code until it returns, ends the program or waits on a spent
+// script. A key far in the future keeps the script from counting as spent
+// while the program waits for the instrument, so that such waits run to
+// their own ends.
 inline void run(const std::function<void()>& body) {
+    pc::script_key_at(pc::now_us() + 36'000'000'000ull, ' ');
     try {
         body();
     } catch (const pc::ScriptEnd&) {
@@ -194,7 +199,8 @@ inline void print_memory(chain_link** memory, int16_t device_id, bool all, char 
     std::string keys = std::string("PM") + (all ? "A" : "T");
     if (device_id < 0) keys += char('0' + device_info[6]); // the model asked offline
     keys += "FOUT.TXT\r";
-    keys += std::string(64, answer);
+    // A printing listing takes and drops the keys that wait while it runs.
+    keys += std::string(2000, answer);
     front_end_run(memory, nullptr, object_buffer, object_buffer_size, device_id, keys);
 }
 
@@ -224,6 +230,10 @@ inline void script_edit_key(uint8_t n) {
 
 // ---- the lookup's walk ----
 
+// Objects named by objects named by the top object, and no further: every
+// level multiplies the instrument's reads.
+constexpr int walk_depth = 3;
+
 // The object type that a reference field names, or 0.
 inline int16_t named_type(const field_desc* fd) {
     if (fd_kind(fd) == fk_object_ref) return fd_ref_type(fd);
@@ -231,25 +241,13 @@ inline int16_t named_type(const field_desc* fd) {
     return 0;
 }
 
-// The object one field of data names, looked up as a descent does and walked
-// in turn; its fetch released after.
 inline void walk(int16_t* level, uint8_t* data, int16_t source, int16_t device_id,
                  chain_link* memory, int depth);
 
-inline void walk_field(int16_t* level, uint8_t* data, const field_desc* fd, int16_t source,
-                       int16_t device_id, chain_link* memory, int depth) {
-    int16_t type = named_type(fd);
-    if (type == 0) return;
-    int16_t id = 0;
-    if (fd_layout(fd) == lc_subrecord) {
-        id = fd_ref_id(fd);
-    } else {
-        int32_t bytes = fd_storage(fd) == st_be_word ? 2 : 1;
-        if (fd_storage(fd) > st_bit_field || fd_offset(fd) + bytes > image_room(data)) return;
-        get_value(&id, fd, nullptr, nullptr, nullptr, data, 0);
-        if (type == 94) id = int16_t(id / 100 + 1);
-        if (id == 0) return;
-    }
+// The object of the type and id, looked up from data as a descent does and
+// walked in turn; its fetch released after.
+inline void descend(int16_t* level, uint8_t* data, int16_t type, int16_t id, int16_t source,
+                    int16_t device_id, chain_link* memory, int depth) {
     uint8_t* found =
         get_n_oh(level, type, id, device_id, source, param_table, memory, data, device_info);
     if (!found) return;
@@ -257,10 +255,33 @@ inline void walk_field(int16_t* level, uint8_t* data, const field_desc* fd, int1
     get_n_oh(level, release_fetch, 0, device_id, source, param_table, memory, nullptr, device_info);
 }
 
+// Every object that a field of data names: its record, or the reference in
+// each channel of a 16-channel row (else the one), where the image holds it.
+inline void walk_field(int16_t* level, uint8_t* data, const field_desc* fd, int16_t source,
+                       int16_t device_id, chain_link* memory, int depth) {
+    int16_t type = named_type(fd);
+    if (type == 0) return;
+    if (fd_layout(fd) == lc_subrecord) {
+        descend(level, data, type, fd_ref_id(fd), source, device_id, memory, depth);
+        return;
+    }
+    if (fd_storage(fd) > st_bit_field) return;
+    int32_t bytes = fd_storage(fd) == st_be_word ? 2 : 1;
+    int channels = fd_layout(fd) == lc_channels ? 16 : 1;
+    for (int j = 0; j < channels; j++) {
+        int32_t extra = fd_stride(fd) * j;
+        if (fd_offset(fd) + extra + bytes > image_room(data)) return;
+        int16_t id = 0;
+        get_value(&id, fd, nullptr, nullptr, nullptr, data, int8_t(extra));
+        if (type == 94) id = int16_t(id / 100 + 1);
+        if (id != 0) descend(level, data, type, id, source, device_id, memory, depth);
+    }
+}
+
 inline void walk(int16_t* level, uint8_t* data, int16_t source, int16_t device_id,
                  chain_link* memory, int depth) {
     const StructTables& t = struct_tables;
-    if (depth >= max_fetches / 2 || !t.tables_loaded || image_room(data) < obj_data_head) return;
+    if (depth >= walk_depth || !t.tables_loaded || image_room(data) < obj_data_head) return;
     int16_t row = get_otbl(*level, data[0], layout_variant(data), t.ohsidx, param_table);
     if (row < 1) return;
     const type_desc* td = &t.ohsidx[row];
@@ -274,6 +295,7 @@ inline void walk_memory(chain_link* memory, int16_t source, int16_t device_id) {
     for (chain_link* l = memory; l && l->data; l = l->next) {
         obj_dir* e = entry_of(l);
         list_top_image(e->data, obj_len(e));
+        pc::script_keys(std::string(64, ' ')); // for the lookup's messages
         run([&] { walk(&level, e->data, source, device_id, memory, 0); });
         list_top_image(nullptr, 0);
         pc::script_clear();

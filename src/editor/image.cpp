@@ -49,6 +49,13 @@ bool has_length_word(const uint8_t* record) {
     return record[0] == type_env || record[0] == type_master_table;
 }
 
+// A program's records from the layer on, but the ENV record, carry no length
+// word: bytes 2-3 are parameters. The longest is a layer with a name of 16.
+constexpr int32_t plain_record_max = 32 + 18;
+bool is_plain_record(const uint8_t* record) {
+    return record[0] >= 81 && record[0] <= 87 && record[0] != type_env;
+}
+
 } // namespace
 
 int32_t image_size(const uint8_t* data, int32_t held) {
@@ -59,6 +66,8 @@ int32_t image_size(const uint8_t* data, int32_t held) {
 
 int32_t image_room(const uint8_t* data) {
     Holder h = holder_of(data);
+    int16_t size = 0;
+    if (!h.base && is_plain_record(data) && record_size(data, plain_record_max, &size)) return size;
     if (!h.base) return length_word(data);
     int32_t room = int32_t(h.end - data);
     if (data != h.base && has_length_word(data)) room = image_size(data, room);

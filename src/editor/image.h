@@ -14,5 +14,5 @@ int32_t image_size(const uint8_t* data, int32_t held);
 // holds it: the top object the front end handed on, the listing under way,
 // the hold_buffer, a lookup's fetch. A record with a length word of its own
 // (an ENV record, a Master Table) ends at it too. An image that nobody holds
-// ends at its own length word.
+// ends at its own length word, a record without one at its own size.
 int32_t image_room(const uint8_t* data);

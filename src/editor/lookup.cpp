@@ -56,7 +56,8 @@ int16_t word_size(const uint8_t* record, int32_t room) {
     return get_be16(record + length_at);
 }
 
-// The size by the record letter; false for a letter that leads no record.
+} // namespace
+
 bool record_size(const uint8_t* record, int32_t room, int16_t* size) {
     switch (record[0]) {
     case type_master_table:
@@ -83,6 +84,8 @@ bool record_size(const uint8_t* record, int32_t room, int16_t* size) {
         return false;
     }
 }
+
+namespace {
 
 const uint8_t* object_end(const uint8_t* data, int32_t held) {
     return data + image_size(data, held);

@@ -49,6 +49,9 @@ void lookup_reset(); // forgets cursor and fetches (tests; the PC's reset frees 
 
 // The first obj_dir of the chain at root with the type and the id, or null.
 obj_dir* find_type_id(chain_link* root, int16_t type, int16_t id);
+// A record's size by its letter, read no further than room; false for a
+// letter that leads no record.
+bool record_size(const uint8_t* record, int32_t room, int16_t* size);
 // *size receives the size of the record by its letter, 0 after "Program
 // Object error" in a pop-up at level for a letter that leads no record.
 // room, when given, is what the image holds from the record on: a name that

@@ -9,6 +9,8 @@
 //     numbers (L-1)*100 to (L-1)*100+99. The MIDI program list (71) alike.
 //   Programs (80): the program's own record ('P', name at 16), then layer,
 //     ASR, LFO, ENV, EFX, INV and MXR records, each led by its letter and id.
+//   Layer records ('Q'): bytes 5 and 6 the coarse and fine tuning, signed.
+//   Performance setups (92): byte 6 the channel (0 to 15).
 //   Songs (91): the start tempo at 4, the name at 8, MIDI track events.
 //   ENV records ('T'): bytes 4 and 5 the counts of two lists of byte pairs,
 //     the pairs from 6 on, the last pair of each list its repeat pair.
@@ -122,6 +124,14 @@ void env_pairs(Data& d, size_t env, uint8_t lid) {
         d[env + 4 + i] = pairs[i];
 }
 
+// Coarse and fine tuning are signed (-64 to 63): the layers of a program
+// spread over octaves, a few cents apart.
+void layer_tuning(Data& d, size_t layer, uint8_t lid) {
+    const int8_t coarse[3] = {0, 12, -12}, fine[3] = {0, 3, -3};
+    d[layer + 5] = static_cast<uint8_t>(coarse[(lid - 1) % 3]);
+    d[layer + 6] = static_cast<uint8_t>(fine[(lid - 1) % 3]);
+}
+
 // The program record, then layers with their blocks; the ENV block carries its
 // own length at bytes 2-3.
 Data program(uint8_t id, const char* name, const char* const* layers, size_t layer_count) {
@@ -129,7 +139,9 @@ Data program(uint8_t id, const char* name, const char* const* layers, size_t lay
     named_record(d, 'P', id, 16, name);
     for (size_t l = 0; l < layer_count; l++) {
         uint8_t lid = static_cast<uint8_t>(l + 1);
+        size_t layer = d.size();
         named_record(d, 'Q', lid, 32, layers[l]);
+        layer_tuning(d, layer, lid);
         fixed_record(d, 'R', lid, 8);
         fixed_record(d, 'S', lid, 8);
         size_t env = d.size();
@@ -161,6 +173,13 @@ Data song(uint8_t id, const char* name, int notes) {
     Data end = {0x00, 0xFF, 0x2F, 0x00};
     d.insert(d.end(), end.begin(), end.end());
     put_be16(d, 2, static_cast<unsigned>(d.size()));
+    return d;
+}
+
+// A performance setup on channel 10 (byte 6, 0 for channel 1).
+Data perf_setup(uint8_t id, const char* name) {
+    Data d = named(92, id, 128, name);
+    d[6] = 9;
     return d;
 }
 
@@ -216,7 +235,7 @@ void store_default_bank(Store& s, uint8_t sysex_id) {
     add(s, rom_zone, named(75, 1, 300, "Equal Temper"));
     add(s, ram_zone, named(77, 1, 156, "Soft Touch"));
     add(s, rom_zone, named(78, 1, 156, "Linear Press"));
-    add(s, ram_zone, named(92, 1, 128, "Split Setup"));
+    add(s, ram_zone, perf_setup(1, "Split Setup"));
     add(s, rom_zone, bin_map(1, "Drum Bins"));
 }
 

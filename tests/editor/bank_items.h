@@ -25,6 +25,11 @@ inline int variant_of(int type, int id) {
     return 0;
 }
 
+// The 1200's own types, which only set 05 describes.
+inline bool only_in_set_05(int type) {
+    return type == 78 || type == 91 || type == 92 || type == 94 || type == 95;
+}
+
 inline std::vector<BankItem> bank_items() {
     sim::Store s;
     sim::store_clear(s);

@@ -528,6 +528,23 @@ TEST_F(ListerTest, FieldsPastTheObjectsEndAreNotRead) {
     EXPECT_FALSE(shown("110-"));
 }
 
+// A program's records but the ENV record carry no length word: bytes 2-3 of
+// an EFX record are two of its parameters, and one listed by itself ends at
+// its 16 bytes whatever they say.
+TEST_F(ListerTest, ARecordListedByItselfEndsAtItsOwnSize) {
+    Bytes efx(16, 20);
+    efx[0] = 85;
+    efx[1] = 2;
+    efx[2] = 0;
+    efx[3] = 7;
+    answer("(didone=0)", ' ');
+    print_into();
+    EXPECT_EQ(list(efx.data()), 0);
+    std::string out = printed();
+    EXPECT_NE(out.find("0006 "), std::string::npos) << out;
+    EXPECT_FALSE(shown("did not find object entry"));
+}
+
 TEST_F(ListerTest, TheFrontEndsImageBoundsTheTopObject) {
     // The length word says 192; the memory block holds 30 bytes.
     Bytes mt = bank(66, 16);

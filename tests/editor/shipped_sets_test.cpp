@@ -17,10 +17,6 @@ using namespace banktest;
 
 namespace {
 
-bool only_in_set_05(int type) {
-    return type == 78 || type == 91 || type == 92 || type == 94 || type == 95;
-}
-
 // The printf conversions of a display format, in order ("d", "s", ...).
 std::string conversions(const char* f) {
     std::string out;
@@ -183,6 +179,20 @@ TEST_P(ShippedSet, EveryBitFieldValueHasItsStringAndReferencesNameKnownTypes) {
                 found |= td_type(&tb.ohsidx[r]) == type &&
                          (variant < 0 || td_variant(&tb.ohsidx[r]) == variant);
             EXPECT_TRUE(found) << str(fd_label(f)) << " -> " << type;
+        }
+    }
+}
+
+// The lister spreads a performance setup's bit field over two bytes, one bit
+// of each: a wider field would read and store the wrong value.
+TEST_P(ShippedSet, PerformanceSetupBitFieldsAreOneBitWide) {
+    const type_desc* x = struct_tables.ohsidx;
+    for (int i = 1; i <= td_count(x); i++) {
+        if (td_type(&x[i]) != 92) continue;
+        for (int k = 0; k < td_field_count(&x[i]); k++) {
+            const field_desc* f = &struct_tables.OHS[td_first_row(&x[i]) + k];
+            if (fd_storage(f) == st_bit_field)
+                EXPECT_EQ(fd_width(f), 1) << "field " << k + 1 << " " << str(fd_label(f));
         }
     }
 }

@@ -32,6 +32,14 @@ class ShippedWindows : public ListTest, public ::testing::WithParamInterface<int
         });
         return at;
     }
+    // Closes what a failed listing left open.
+    void close_to_main_screen() {
+        run_code([&] {
+            while (level > 1)
+                win_off(--level);
+            return 0;
+        });
+    }
 };
 
 TEST_P(ShippedWindows, SingleValuesEndOnTheirRowInsideTheWindow) {
@@ -47,11 +55,7 @@ TEST_P(ShippedWindows, SingleValuesEndOnTheirRowInsideTheWindow) {
         hpc.keys(std::string(8, ' ')); // for a message a field may show
         // An object the lister does not list whole is another test's matter.
         if (list(b.in_place.data()) != 0) {
-            run_code([&] {
-                while (level > 1)
-                    win_off(--level);
-                return 0;
-            });
+            close_to_main_screen();
             common('w', 2, 0);
             continue;
         }
@@ -78,6 +82,32 @@ TEST_P(ShippedWindows, SingleValuesEndOnTheirRowInsideTheWindow) {
         run_code([&] { return win_off(--level); });
         common('w', 2, 0);
     }
+}
+
+// The bank and the sets agree: every object and record of the bank, printed
+// whole with each set of its model, lists to its end, and no value lies
+// outside its field's range.
+TEST_P(ShippedWindows, EveryObjectOfTheBankListsWholeWithItsValuesInRange) {
+    load_set(GetParam());
+    for (BankItem& b : bank_items()) {
+        if (GetParam() < 5 && only_in_set_05(b.type)) continue;
+        common('w', 2, b.variant == 7 ? 1 : 0); // the Master Table's channel view
+        frame_record().answers.clear();
+        answer(" Print Program Names [N/Y] ? ", 'N');
+        answer("(didone=0)", ' ');
+        answer(" Err ", ' ');
+        list_ctx.edit_mode = 0;
+        print_into();
+        int16_t r = list(b.in_place.data());
+        std::string out = printed();
+        std::string what = "set " + std::to_string(GetParam()) + " type " + std::to_string(b.type) +
+                           " id " + std::to_string(b.id) + " variant " + std::to_string(b.variant);
+        EXPECT_EQ(r, 0) << what << "\n" << out;
+        EXPECT_EQ(out.find("Out of Range"), std::string::npos) << what << "\n" << out;
+        EXPECT_EQ(level, 1) << what;
+        close_to_main_screen();
+    }
+    common('w', 2, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ShippedWindows, ::testing::Values(1, 3, 4, 5),

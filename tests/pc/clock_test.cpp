@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 #include "harness/headless_pc.h"
@@ -241,6 +242,44 @@ TEST(LiveClockTest, ARunOfPortPollsCoversAMicrosecondAPoll) {
     uint64_t took = pc::now_us() - t0;
     pc::clock_reset(true);
     EXPECT_GE(took, static_cast<uint64_t>(polls));
+}
+
+// An idle wait sleeps until the next thing the program can see: a loop of
+// key tests with nothing to come wakes about once a second, a loop that reads
+// the ticks once a tick, and a timed event ends the sleep when it falls due.
+TEST(LiveClockTest, IdleWaitsWakeOnlyForWhatTheProgramCanSee) {
+    auto wakeups = [] {
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        return u.ru_nvcsw + u.ru_nivcsw;
+    };
+    harness::HeadlessPc hpc;
+    pc::set_headless(false);
+    pc::clock_reset(false);
+    long w0 = wakeups();
+    while (pc::now_us() < 1'500'000)
+        pc::key_hit();
+    long key_wakeups = wakeups() - w0;
+    uint64_t t0 = pc::now_us();
+    w0 = wakeups();
+    int32_t start = pc::bios_ticks();
+    while (pc::bios_ticks() < start + 10) {
+    }
+    long tick_wakeups = wakeups() - w0;
+    uint64_t tick_us = pc::now_us() - t0;
+    bool fired = false;
+    uint64_t due = pc::now_us() + 300'000;
+    pc::schedule_at(due, [&fired] { fired = true; });
+    while (!fired)
+        pc::key_hit();
+    uint64_t late_us = pc::now_us() - due;
+    pc::clock_reset(true);
+    pc::set_headless(true);
+    hpc.reset();
+    EXPECT_LE(key_wakeups, 10) << "key tests over 1.5 s";
+    EXPECT_LE(tick_wakeups, 25) << "ten ticks";
+    EXPECT_LT(tick_us, 700'000u) << "the tick reads saw each tick";
+    EXPECT_LT(late_us, 50'000u) << "the event ended the sleep";
 }
 
 } // namespace

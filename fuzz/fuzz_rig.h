@@ -193,7 +193,7 @@ inline void front_end_run(chain_link** memory, chain_link** dev_dir, mem_obj* bu
 }
 
 // Print, Memory, Top or All Objects into the file OUT.TXT, then the answer
-// key for every question the listing asks (program names, errors) .
+// key for every question the listing asks (program names, errors).
 inline void print_memory(chain_link** memory, int16_t device_id, bool all, char answer) {
     pc::dos_remove("OUT.TXT");
     std::string keys = std::string("PM") + (all ? "A" : "T");

@@ -16,6 +16,7 @@ namespace pc {
 namespace {
 
 constexpr unsigned midi_baud = 31250;
+constexpr int line_drain_ms = 1000;
 
 struct Device {
     int fd = -1;
@@ -63,10 +64,27 @@ bool wire_device_open(const std::string& path, std::string* why) {
     return true;
 }
 
+namespace {
+
+// A serial line still sends what its driver holds when the program is done
+// with it: its settings go back once that has gone, or after a second.
+void let_line_drain(int fd) {
+    for (int ms = 0; ms < line_drain_ms; ++ms) {
+        int queued = 0;
+        if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return;
+        usleep(1000);
+    }
+}
+
+} // namespace
+
 void wire_device_close() {
     if (dev.fd < 0) return;
     if (!dev.dead) remove_wait_fd(dev.fd);
-    if (dev.is_tty) ioctl(dev.fd, TCSETS2, &dev.saved);
+    if (dev.is_tty) {
+        let_line_drain(dev.fd);
+        ioctl(dev.fd, TCSETS2, &dev.saved);
+    }
     ::close(dev.fd);
     dev = Device{};
 }

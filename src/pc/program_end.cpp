@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/console.h"
+#include "pc/files.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
 #include "pc/pc_internal.h"
@@ -49,6 +50,9 @@ void program_end_run() {
     for (size_t i = 0; i < end_hooks.size(); ++i)
         end_hooks[i]();
     machine_finish_output(output_drain_us);
+    // What a printer command was handed goes out at every end of the live
+    // program, also the abort and a signal, which skip the exit's close-all.
+    if (!is_headless()) end_print_jobs();
 }
 
 bool program_ending() {

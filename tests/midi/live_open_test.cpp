@@ -17,25 +17,21 @@ struct LiveKind {
     const char* value;
     const char* mpu;
     int16_t address;
-    // The Music Feature card's open pauses three to four ticks after each of
-    // its eight protocol bytes (two seconds an open), so it is opened fewer
-    // times.
-    int opens;
 };
 
 constexpr int many_opens = 200;
 
 const LiveKind live_kinds[] = {
-    {"mpu", kind_mpu, "c1", "none", "330,2", 0x330, many_opens},
-    {"c1", kind_c1, "c1", "yes", "none", 0x330, many_opens},
-    {"midiator", kind_midiator, "midiator", "1,103", "none", 1103, many_opens},
-    {"pcmf", kind_pcmf, "musicfeature", "2A20,2", "none", 0x2A20, 10},
-    {"mpu_uart", kind_mpu_uart, "c1", "none", "330,2", 0x330, many_opens},
-    {"sb1", kind_sb1, "sblaster", "220,5,1.05", "none", 0x330, many_opens},
-    {"sb2", kind_sb2, "sblaster", "220,5,2.01", "none", 0x330, many_opens},
-    {"sbasp16", kind_sbasp16, "sblaster", "220,5,4.05", "330,2", 0x330, many_opens},
-    {"media_vision", kind_media_vision, "mediavision", "yes", "none", 0x330, many_opens},
-    {"mpu_polled", kind_mpu_polled, "c1", "none", "330,none", 0x330, many_opens},
+    {"mpu", kind_mpu, "c1", "none", "330,2", 0x330},
+    {"c1", kind_c1, "c1", "yes", "none", 0x330},
+    {"midiator", kind_midiator, "midiator", "1,103", "none", 1103},
+    {"pcmf", kind_pcmf, "musicfeature", "2A20,2", "none", 0x2A20},
+    {"mpu_uart", kind_mpu_uart, "c1", "none", "330,2", 0x330},
+    {"sb1", kind_sb1, "sblaster", "220,5,1.05", "none", 0x330},
+    {"sb2", kind_sb2, "sblaster", "220,5,2.01", "none", 0x330},
+    {"sbasp16", kind_sbasp16, "sblaster", "220,5,4.05", "330,2", 0x330},
+    {"media_vision", kind_media_vision, "mediavision", "yes", "none", 0x330},
+    {"mpu_polled", kind_mpu_polled, "c1", "none", "330,none", 0x330},
 };
 
 class LiveOpen : public MidiFixture, public ::testing::WithParamInterface<LiveKind> {
@@ -52,7 +48,7 @@ TEST_P(LiveOpen, EveryOpenSucceeds) {
     pc::clock_reset(false);
     cdelay(-1); // the fastest message timing: the MIDIator's power-up pause is 30 ms
     int failed = 0;
-    for (int n = 0; n < c.opens; ++n) {
+    for (int n = 0; n < many_opens; ++n) {
         hpc.keys(" "); // a failed open's report waits for a key
         int16_t opened = 0;
         hpc.run([&] {

@@ -12,17 +12,7 @@
 
 namespace {
 
-struct LoopKind {
-    const char* name;
-    int16_t kind;
-    const char* key; // the pc.cfg setting that puts the card in
-    const char* value;
-    const char* mpu;
-    int16_t address;
-    int16_t irq;
-};
-
-const LoopKind loop_kinds[] = {
+const CardKind loop_kinds[] = {
     {"c1", kind_c1, "c1", "yes", "none", 0x330, 2},
     {"midiator103", kind_midiator, "midiator", "1,103", "none", 1103, 2},
     {"midiator101", kind_midiator, "midiator", "2,101", "none", 2101, 2},
@@ -34,7 +24,7 @@ const LoopKind loop_kinds[] = {
     {"media_vision", kind_media_vision, "mediavision", "yes", "none", 0x330, 2},
 };
 
-class LoopKinds : public MidiFixture, public ::testing::WithParamInterface<LoopKind> {
+class LoopKinds : public MidiFixture, public ::testing::WithParamInterface<CardKind> {
   protected:
     static void close_interface() {
         midi_io(0);
@@ -44,7 +34,7 @@ class LoopKinds : public MidiFixture, public ::testing::WithParamInterface<LoopK
 };
 
 TEST_P(LoopKinds, IdentityRequestComesBack) {
-    const LoopKind& c = GetParam();
+    const CardKind& c = GetParam();
     start_machine("loop", c.mpu, {{c.key, c.value}});
     bool sb1 = c.kind == kind_sb1;
     const std::vector<int16_t> request = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
@@ -90,7 +80,7 @@ TEST_P(LoopKinds, IdentityRequestComesBack) {
 // are no idle wait that jumps the clock a tick (a byte a tick would run far
 // past the deadline).
 TEST_P(LoopKinds, AWaitingReplyIsReadAtOnceWithTheScriptSpent) {
-    const LoopKind& c = GetParam();
+    const CardKind& c = GetParam();
     if (c.kind == kind_sb1)
         GTEST_SKIP() << "its input is on only for a receive; sb2 reads the ring";
     start_machine("loop", c.mpu, {{c.key, c.value}});

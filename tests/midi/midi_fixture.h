@@ -36,6 +36,17 @@ inline std::vector<pc::PortAccess> eoi_writes() {
     return out;
 }
 
+// An interface kind with the card that pc.cfg puts in for it.
+struct CardKind {
+    const char* name;
+    int16_t kind;
+    const char* key; // the pc.cfg setting that puts the card in
+    const char* value;
+    const char* mpu;
+    int16_t address;
+    int16_t irq;
+};
+
 // One interrupt line as a driver uses it.
 struct LineCase {
     int irq;

@@ -19,6 +19,7 @@
 #include "shell/input.h"
 #include "shell/main.h"
 #include "shell/slots.h"
+#include "shell/words.h"
 
 ChannelsState channels;
 
@@ -39,15 +40,6 @@ constexpr int key_esc = 27;
 
 bool entry_numbers(const uint8_t* device_info) {
     return device_info[4] >= 5;
-}
-
-uint16_t be16(const uint8_t* d, int at) {
-    return static_cast<uint16_t>(d[at] << 8 | d[at + 1]);
-}
-
-void put_be16(uint8_t* d, int at, int16_t v) {
-    d[at] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
-    d[at + 1] = static_cast<uint8_t>(v);
 }
 
 int upper_key() {
@@ -164,8 +156,8 @@ ListEntries plist_entries() {
     const uint8_t* d = mem_obj_data(b);
     int32_t size = obj_len(&b->dir);
     if (size < list_first_at + 2) return {d, -1};
-    int32_t first = be16(d, list_first_at) + 8;
-    int32_t last = be16(d, list_last_at);
+    int32_t first = uint16_t(get_be16(d + list_first_at)) + 8;
+    int32_t last = uint16_t(get_be16(d + list_last_at));
     if (first + last >= size) last = size - 1 - first;
     return {d + first, last};
 }
@@ -223,13 +215,13 @@ int16_t read_master(int16_t device_id, int16_t host_id, const uint8_t* device_in
 }
 
 int16_t channel_entry(const uint8_t* mt, int16_t c, bool words) {
-    if (words) return static_cast<int16_t>(be16(mt, channel_words_at + 2 * (c - 1)));
+    if (words) return get_be16(mt + channel_words_at + 2 * (c - 1));
     return mt[channel_ids_at + c - 1];
 }
 
 void set_channel_entry(uint8_t* mt, int16_t c, bool words, int16_t v) {
     if (words)
-        put_be16(mt, channel_words_at + 2 * (c - 1), v);
+        put_be16(mt + channel_words_at + 2 * (c - 1), v);
     else
         mt[channel_ids_at + c - 1] = static_cast<uint8_t>(v);
 }

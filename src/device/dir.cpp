@@ -19,6 +19,7 @@
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/slots.h"
+#include "shell/words.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ obj_dir read_entry(uint8_t* reply, int16_t last) {
     obj_dir e{};
     e.type = reply[2];
     e.id = reply[3];
-    e.size = static_cast<int32_t>(inst_field(reply, 4));
-    e.zone = inst_field(reply, 8);
+    e.size = static_cast<int32_t>(get_be32(reply + 4));
+    e.zone = get_be32(reply + 8);
     entry_name(reply, e.type, e.id, e.name);
     e.term = 0;
     e.mark = e.zone == static_cast<uint32_t>(ram_marker) ? mark_ram : mark_other;

@@ -116,11 +116,6 @@ template <size_t N> void report(const char* prefix, const CodeText (&texts)[N], 
 
 } // namespace
 
-uint32_t inst_field(const uint8_t* reply, int16_t at) {
-    return static_cast<uint32_t>(reply[at]) << 24 | static_cast<uint32_t>(reply[at + 1]) << 16 |
-           static_cast<uint32_t>(reply[at + 2]) << 8 | reply[at + 3];
-}
-
 int16_t inst_msg(int16_t type, int16_t object_type, int16_t id, int32_t length, int32_t offset,
                  const uint8_t* data) {
     uint8_t header[inst_header];

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+// The header's length (at 4) and offset (at 8) are big-endian 32-bit numbers.
 constexpr uint8_t inst_lead = 0x64;
 constexpr int16_t inst_header = 12;   // lead, type, object type, id, length, offset
 constexpr int16_t reply_buffer = 128; // the callers' reply buffers
@@ -29,6 +30,3 @@ int16_t inst_msg(int16_t type, int16_t object_type, int16_t id, int32_t length, 
 int16_t wait_inst_msg(int16_t type, int16_t object_type, int16_t id, uint8_t* buffer, int16_t size);
 void inst_report(int16_t code);
 void wait_inst_report(int16_t code);
-
-// Reply fields: plain unsigned big-endian 32-bit numbers.
-uint32_t inst_field(const uint8_t* reply, int16_t at);

@@ -17,6 +17,7 @@
 #include "shell/input.h"
 #include "shell/msgtime.h"
 #include "shell/slots.h"
+#include "shell/words.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ ReadEnd read_chunks(ObjectRead& r, uint8_t* reply, int16_t* code) {
             *code = last;
             return ReadEnd::failed;
         }
-        uint32_t len = inst_field(reply, 4);
-        uint32_t offset = inst_field(reply, 8);
+        uint32_t len = get_be32(reply + 4);
+        uint32_t offset = get_be32(reply + 8);
         if (len == 0) {
             // Chunks missing: the bytes between them are an earlier object's.
             if (copied.covered() >= r.size) return ReadEnd::complete;
@@ -234,8 +235,8 @@ int16_t get_ob(int16_t device_id, int16_t host_id, mem_obj* buffer, int16_t bufs
         r.receive_failed = true;
         data[0] = 0;
     } else {
-        r.size = inst_field(reply, 4);
-        zone = inst_field(reply, 8);
+        r.size = get_be32(reply + 4);
+        zone = get_be32(reply + 8);
         if (r.size == 0 || id == 0 || reply[3] == 0) {
             not_found(type, id, data);
         } else if (r.size < uint32_t(obj_data_head)) {

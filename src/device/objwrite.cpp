@@ -16,6 +16,7 @@
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/slots.h"
+#include "shell/words.h"
 
 DeleteState delete_state;
 
@@ -151,7 +152,7 @@ int16_t write_object(int16_t device_id, int16_t host_id, const uint8_t* data, in
     if (rc != 0) return send_failed(rc);
     rc = wait_inst_msg(im_create_reply, type, id, reply, reply_buffer);
     if (rc < 0) return receive_failed(rc);
-    uint32_t granted = inst_field(reply, 4);
+    uint32_t granted = get_be32(reply + 4);
     if (granted != want) {
         pc::con_printf("ERROR, ID NOT CREATED (size rtnd = %ld) \r\n", long(granted));
         pc::con_printf("LOW MEM in DEVICE?    (size reqd = %ld) \r\n", long(want));
@@ -240,8 +241,8 @@ int16_t ask_standing(int16_t request, int16_t answer, int16_t type, int16_t id, 
     std::memset(reply, 0, inst_header);
     rc = wait_inst_msg(answer, type, id, reply, reply_buffer);
     if (rc < 0) return receive_failed(rc);
-    s->size = inst_field(reply, 4);
-    s->zone = inst_field(reply, 8);
+    s->size = get_be32(reply + 4);
+    s->zone = get_be32(reply + 8);
     return 0;
 }
 

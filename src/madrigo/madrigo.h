@@ -52,7 +52,6 @@ void madrigo_reset();
 int madrigo_main(int argc, char** argv);
 
 // Reading (the input file and the event table).
-uint32_t get_be32(const uint8_t* p);
 int16_t read_byte(pc::DosFile* f, uint8_t* b);
 int16_t read_vlq(pc::DosFile* f, uint32_t* value, uint8_t* raw);
 int32_t read_event(pc::DosFile* f, uint8_t* event_data, uint16_t position, uint16_t last,
@@ -67,7 +66,6 @@ void sort_events();
 // Writing (the song object and the type 0 file).
 int16_t get_number(int16_t* result, int16_t fallback);
 int16_t write_vlq(uint32_t value, uint8_t* buffer, uint16_t position, uint16_t last);
-void put_be32(uint8_t* p, uint32_t v);
 // Tempo arithmetic in 64 bits; false when the result does not fit its field.
 bool tempo_bytes(int32_t desired, uint16_t division, uint32_t* value);
 bool start_tempo(int32_t desired, uint16_t division, uint32_t* value);

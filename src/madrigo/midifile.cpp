@@ -20,10 +20,6 @@ void madrigo_reset() {
     madrigo = MadrigoState{};
 }
 
-uint32_t get_be32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
 int16_t read_byte(pc::DosFile* f, uint8_t* b) {
     uint8_t c;
     size_t got = pc::dos_fread(&c, 1, 1, f);

@@ -56,13 +56,6 @@ int16_t write_vlq(uint32_t value, uint8_t* buffer, uint16_t position, uint16_t l
     return int16_t(n);
 }
 
-void put_be32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-
 bool tempo_bytes(int32_t desired, uint16_t division, uint32_t* value) {
     if (desired < 1 || division == 0) return false;
     uint64_t v = (60000000ull / uint64_t(desired)) * 480 / division;

@@ -18,6 +18,7 @@
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/slots.h"
+#include "shell/words.h"
 
 namespace {
 
@@ -27,10 +28,6 @@ constexpr int16_t copy_pause = 1000;
 const char no_objects_selected[] = "\aNO OBJECTS SELECTED!\r\n";
 const char aborted_first[] = "Aborted\r\n";
 const char aborted_later[] = "aborted!\r\n";
-
-uint32_t be32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 bool is_memory_list(const int16_t* device_id) {
     return *device_id < 0;
@@ -135,8 +132,8 @@ void show_duplicate(const obj_dir* e) {
 void entry_from_dir_reply(obj_dir* e, const uint8_t* reply) {
     e->type = reply[2];
     e->id = reply[3];
-    e->size = int32_t(be32(reply + 4));
-    e->zone = be32(reply + 8);
+    e->size = int32_t(get_be32(reply + 4));
+    e->zone = get_be32(reply + 8);
     entry_name(reply, e->type, e->id, e->name);
     e->term = 0;
     e->mark = uint8_t((e->mark & mark_selected) | mark_other);
@@ -147,7 +144,7 @@ int16_t relist_answering(int16_t device_id, obj_dir* e) {
     int16_t d = dir_req(device_id, e->type, e->id, reply, dir_entry_reply_size);
     if (d != 0) return d;
     // An empty entry means nothing answers after all.
-    if (be32(reply + 4) == 0) return 0;
+    if (get_be32(reply + 4) == 0) return 0;
     // A reply for another object counts as no valid reply.
     if (reply[2] != uint8_t(e->type) || reply[3] != uint8_t(e->id)) return -4;
     entry_from_dir_reply(e, reply);

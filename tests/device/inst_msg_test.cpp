@@ -2,6 +2,7 @@
 // NAKs, and the texts of the failure codes.
 #include "device_fixture.h"
 #include "pc/memory.h"
+#include "shell/words.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ TEST_F(InstMsgTest, DirectoryEntryOfOneProgram) {
     EXPECT_EQ(requests().back(), (Bytes{0x64, 0x00, 0x50, 0x05}));
     ASSERT_EQ(wait(im_dir_entry, 80, 5), 27);
     EXPECT_EQ(Bytes(reply, reply + 4), (Bytes{0x64, 0x01, 0x50, 0x05}));
-    EXPECT_EQ(inst_field(reply, 4), 300u);
-    EXPECT_EQ(inst_field(reply, 8), 0x5052414Du);
+    EXPECT_EQ(get_be32(reply + 4), 300u);
+    EXPECT_EQ(get_be32(reply + 8), 0x5052414Du);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(reply + 12), 11), "Grand Piano");
 }
 
@@ -93,7 +94,7 @@ TEST_F(InstMsgTest, ReplyInPlaceOfALostAckStandsForIt) {
     inst.faults.drop_acks = 1;
     ASSERT_EQ(send(im_dir_request, 80, 5), 0);
     EXPECT_EQ(wait(im_dir_entry, 80, 5), 27);
-    EXPECT_EQ(inst_field(reply, 4), 300u);
+    EXPECT_EQ(get_be32(reply + 4), 300u);
     advance_us(100000);
     EXPECT_EQ(received(sim::MsgKind::packet).size(), 1u);
     EXPECT_EQ(inst.count(sim::MsgKind::nak), 1u);
@@ -179,7 +180,7 @@ TEST_F(InstMsgTest, ObjectReadInChunks) {
     for (;;) {
         int16_t r = wait(im_data_chunk, 80, 5);
         ASSERT_GE(r, 11);
-        uint32_t len = inst_field(reply, 4), at = inst_field(reply, 8);
+        uint32_t len = get_be32(reply + 4), at = get_be32(reply + 8);
         lengths.push_back(len);
         if (len == 0) break;
         ASSERT_LE(at + len, object.size());

@@ -11,6 +11,7 @@
 #include "device/objread.h"
 #include "device_fixture.h"
 #include "objects/objstore.h"
+#include "shell/words.h"
 #include "sim/codec.h"
 
 #include <cstdio>
@@ -66,7 +67,7 @@ class SoakWire : public pc::MidiPeer {
     int kinds = faults; // the faults in play are those before this one
     long injected[faults] = {};
     long to_instrument = 0; // of them, faults on the PC's messages
-    long blind = 0; // substitutions that the checksum cannot see
+    long blind = 0;         // substitutions that the checksum cannot see
     bool blind_in_op = false;
     // Sequence numbers are not under the checksum: a number changed on the
     // way to the PC may happen to be the one the PC expects next, and a stale
@@ -268,7 +269,7 @@ int16_t op_read(int16_t id, uint32_t size, Bytes& out) {
     while (r == 0) {
         r = wait_inst_msg(im_data_chunk, prog, id, reply, reply_buffer);
         if (r < 0) break;
-        uint32_t len = inst_field(reply, 4), at = inst_field(reply, 8);
+        uint32_t len = get_be32(reply + 4), at = get_be32(reply + 8);
         if (len == 0) {
             r = 0;
             break;
@@ -290,7 +291,7 @@ int16_t op_write(int16_t id, const Bytes& data) {
     auto size = static_cast<int32_t>(data.size());
     int16_t r = inst_msg(im_create_request, prog, id, size, 0, nullptr);
     if (r == 0) r = wait_inst_msg(im_create_reply, prog, id, reply, reply_buffer);
-    if (r >= 0) r = inst_field(reply, 4) == data.size() ? 0 : -501;
+    if (r >= 0) r = get_be32(reply + 4) == data.size() ? 0 : -501;
     for (int32_t at = 0; r == 0;) {
         int32_t len = std::min<int32_t>(chunk_data, size - at);
         r = inst_msg(im_write_chunk, prog, id, len, at, data.data());

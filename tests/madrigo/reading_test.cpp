@@ -10,13 +10,7 @@
 #include "pc/headless.h"
 #include "pc/memory.h"
 
-TEST(MadrigoCodec, BigEndianAndVariableLength) {
-    const uint8_t be[] = {0x80, 0x01, 0x02, 0xFF};
-    EXPECT_EQ(get_be32(be), 0x800102FFu);
-    uint8_t out[4];
-    put_be32(out, 0x0102A0FFu);
-    EXPECT_EQ(Bytes(out, out + 4), (Bytes{0x01, 0x02, 0xA0, 0xFF}));
-
+TEST(MadrigoCodec, VariableLength) {
     struct {
         uint32_t value;
         Bytes bytes;

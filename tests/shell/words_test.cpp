@@ -1,4 +1,4 @@
-// Big-endian words inside object data.
+// Big-endian 16- and 32-bit words.
 #include "shell/words.h"
 #include <gtest/gtest.h>
 
@@ -22,6 +22,17 @@ TEST(WordsTest, GetAndPutBigEndian) {
         EXPECT_EQ(out[2], c.lo);
         EXPECT_EQ(out[3], 0xAA);
     }
+}
+
+TEST(WordsTest, GetAndPut32BitBigEndian) {
+    const uint8_t be[] = {0x80, 0x01, 0x02, 0xFF};
+    EXPECT_EQ(get_be32(be), 0x800102FFu);
+    uint8_t out[4];
+    put_be32(out, 0x0102A0FFu);
+    EXPECT_EQ(out[0], 0x01);
+    EXPECT_EQ(out[1], 0x02);
+    EXPECT_EQ(out[2], 0xA0);
+    EXPECT_EQ(out[3], 0xFF);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "device/sysex.h"
 #include "device/xfer.h"
+#include "midi/exchange.h"
 #include "midi/midi_port.h"
 #include "pc/console.h"
 #include "shell/msgtime.h"
@@ -13,7 +14,6 @@ char display_buffer[display_size] = "      NO DISPLAY\n\r                       
 
 namespace {
 
-constexpr int16_t mpu_uart_mode = 0x3F;
 constexpr int16_t identity_limit = -17;
 constexpr int16_t identity_size = 18;
 constexpr int16_t display_limit = -42;
@@ -21,29 +21,13 @@ constexpr int16_t display_reply_size = 43;
 constexpr int16_t tries = 4;
 constexpr int16_t info_at = 6; // device_info is bytes 6 to 13 of the Identity Reply
 
-int16_t kind() {
-    return common('r', slot_kind, 0);
-}
-
-int16_t receive(uint8_t* buf, int16_t limit) {
-    if (kind() == kind_sb1) midi_io(1);
-    int16_t r = sys_excl_in(buf, limit);
-    if (kind() == kind_sb1) midi_io(0);
-    return r;
-}
-
-void end_exchange() {
-    if (kind() != kind_sb1) midi_io(0);
-    midi_reset();
-}
-
 void connect_failure(bool loop_test, int16_t code) {
     pc::con_puts(loop_test ? "LOOP TEST FAILED -" : "\aCONNECT FAIL -");
     if (code == sx_too_long) {
         pc::con_puts(" Buf Overflow\r\n");
     } else if (code == sx_timeout) {
         pc::con_puts(" Check Cables");
-        if (kind() == kind_mpu_uart) pc::con_puts(", IRQ");
+        if (interface_kind() == kind_mpu_uart) pc::con_puts(", IRQ");
         pc::con_puts("!\n\r");
     } else if (code == sx_overrun) {
         pc::con_puts(" Data Overrun\r\n");
@@ -70,7 +54,7 @@ int16_t connect(int16_t device_id, int32_t host, uint8_t* device_info) {
     uint8_t reply[identity_size] = {};
     for (int16_t t = 1; t <= tries; t++) {
         midi_flush();
-        if (loop_test && kind() == kind_sb1) {
+        if (loop_test && interface_is_sb1()) {
             pc::con_puts("Loop Test Will Not Work\r\non SBC 1.0 Cards");
             cdelay(3000);
             return connect_no_loop_test;
@@ -86,7 +70,7 @@ int16_t connect(int16_t device_id, int32_t host, uint8_t* device_info) {
             cdelay(1000);
             return -1;
         }
-        int16_t r = receive(reply, identity_limit);
+        int16_t r = sys_excl_in_exchange(reply, identity_limit);
         if (r == sx_esc) {
             pc::con_puts("Operator Abort\r\n");
             cdelay(1000);
@@ -142,15 +126,14 @@ void display_unknown(char* out) {
 int16_t con_px(int16_t device_id, int16_t host_id, uint8_t* device_info) {
     pc::con_puts("ESC to ABORT\b\b\b\b\b\b\b\b\b\b\b\b");
     common('w', slot_open, 1);
-    if (kind() != kind_sb1) midi_io(1);
-    midi_command(mpu_uart_mode);
+    exchange_begin();
     int32_t host = host_id < 0 ? -int32_t{host_id} : host_id;
     int16_t rc = connect(device_id, host, device_info);
     if (rc == 0 && host_id > 0) {
         pc::con_puts("\n\rDevice Connected\n\r");
         cdelay(1000);
     }
-    end_exchange();
+    exchange_end();
     common('w', slot_open, 0);
     return rc;
 }
@@ -161,8 +144,8 @@ int16_t get_display(int16_t device_id, const char* mode, char* out) {
         display_unknown(out); // no message can carry such an ID
         return 0;
     }
-    midi_command(mpu_uart_mode);
-    if (kind() != kind_sb1) midi_io(1);
+    midi_command(midi_uart_mode);
+    exchange_input(1);
     int16_t rc = 0;
     for (int16_t t = 1; t <= tries; t++) {
         midi_flush();
@@ -172,7 +155,7 @@ int16_t get_display(int16_t device_id, const char* mode, char* out) {
             break;
         }
         uint8_t reply[display_reply_size] = {};
-        int16_t r = receive(reply, display_limit);
+        int16_t r = sys_excl_in_exchange(reply, display_limit);
         if (r == sx_timeout && t < tries) continue;
         if (r < 0) {
             pc::con_puts("DISPLAY FAILED   ");
@@ -192,6 +175,6 @@ int16_t get_display(int16_t device_id, const char* mode, char* out) {
         }
         break;
     }
-    end_exchange();
+    exchange_end();
     return rc;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "midi/exchange.h"
 #include "midi/midi_port.h"
 #include "objects/sxfile.h"
 #include "pc/clock.h"
@@ -16,12 +17,10 @@
 #include "shell/hexdump.h"
 #include "shell/input.h"
 #include "shell/msgtime.h"
-#include "shell/slots.h"
 #include "shell/wait.h"
 
 namespace {
 
-constexpr int16_t mpu_uart_mode = 0x3F;
 constexpr int16_t short_pause = 500;
 constexpr int16_t message_pause = 1000;
 constexpr int16_t send_pause = 1;     // after a byte midi_out could not send
@@ -34,10 +33,6 @@ constexpr int key_esc = 27;
 constexpr int16_t sx_begin = 0xF0;
 constexpr int16_t sx_finish = 0xF7;
 constexpr int16_t program_change = 0xC0;
-
-bool sb1() {
-    return common('r', slot_kind, 0) == kind_sb1;
-}
 
 int upper_key() {
     int k = wait_key();
@@ -132,7 +127,7 @@ void capture(ToolBuffer& b) {
     pc::con_puts("\r\n\r\n Initiate MIDI data transfer to memory NOW.\r\n\r\n");
     pc::con_puts(" Press any key to END data transfer to Memory\r\n\r\n");
     midi_io(1);
-    midi_command(mpu_uart_mode);
+    midi_command(midi_uart_mode);
     midi_flush();
     int32_t held = 0, counted = 0;
     while (!pc::key_hit()) {
@@ -255,11 +250,6 @@ int16_t ask_delay() {
     double units = seconds * 1000;
     if (!(units > 0)) return 0;
     return units >= longest_delay ? longest_delay : static_cast<int16_t>(units);
-}
-
-void end_send() {
-    if (!sb1()) midi_io(0);
-    midi_reset();
 }
 
 // ---- the trace
@@ -412,8 +402,7 @@ int16_t midi_out(int16_t mode, const uint8_t* buffer, const uint8_t* far_buffer,
     const uint8_t* bytes = mode == mo_near ? buffer : far_buffer;
     int16_t delay = ask_delay();
     pc::con_puts("\r\n Sending Data ");
-    if (!sb1()) midi_io(1);
-    midi_command(mpu_uart_mode);
+    exchange_begin();
     midi_flush();
     for (int32_t i = 0; i <= last; ++i) {
         put_byte(bytes[i], send_pause);
@@ -426,12 +415,12 @@ int16_t midi_out(int16_t mode, const uint8_t* buffer, const uint8_t* far_buffer,
         if (esc_waiting()) {
             pc::con_puts("\a \r\nAborted\r\n");
             cdelay(short_pause);
-            end_send();
+            exchange_end();
             return -1;
         }
         pc::con_putch('.');
     }
-    end_send();
+    exchange_end();
     return 0;
 }
 
@@ -456,8 +445,7 @@ void prog_change(const uint8_t* device_info) {
     if (ask_number(&program) != 0) return;
     pc::con_printf("\r\n Channel = %d      Program = %d \r\n", channel, program);
     pc::con_puts("\r\n\r\n");
-    if (!sb1()) midi_io(1);
-    midi_command(mpu_uart_mode);
+    exchange_begin();
     if (counts_from_1) --program;
     if (program < 0 || program > 127 || channel < 1 || channel > 16) {
         pc::con_puts("\r\n Parameter out of range ---  re-enter \a\r\n");
@@ -465,7 +453,7 @@ void prog_change(const uint8_t* device_info) {
         put_byte(static_cast<int16_t>(program_change + channel - 1), program_pause);
         put_byte(program, program_pause);
     }
-    end_send();
+    exchange_end();
     // The utility's next pass clears the window: the lines stay for a pause.
     cdelay(message_pause);
 }
@@ -475,7 +463,7 @@ void prog_change(const uint8_t* device_info) {
 int16_t tk_itrace() {
     pc::con_puts("Press any key to end trace.\r\n");
     midi_io(1);
-    midi_command(mpu_uart_mode);
+    midi_command(midi_uart_mode);
     midi_flush();
     Trace t;
     while (!pc::key_hit()) {

@@ -1,9 +1,7 @@
 #include "device/packets.h"
 
 #include "device/sysex.h"
-#include "midi/midi_port.h"
 #include "pc/console.h"
-#include "shell/slots.h"
 
 #include <cstring>
 
@@ -23,18 +21,6 @@ int16_t seq_after(int16_t s) {
 }
 int16_t seq_before(int16_t s) {
     return static_cast<int16_t>((s + seq_modulo - 1) % seq_modulo);
-}
-
-bool sb1() {
-    return common('r', slot_kind, 0) == kind_sb1;
-}
-
-// For an SB1 input is on only around each receive.
-int16_t receive(uint8_t* buf, int16_t limit) {
-    if (sb1()) midi_io(1);
-    int16_t r = sys_excl_in(buf, limit);
-    if (sb1()) midi_io(0);
-    return r;
 }
 
 int16_t open_side(PacketSide& side, uint8_t* buffer) {
@@ -148,7 +134,7 @@ int16_t receive_packet(uint8_t* out, int16_t n) {
     PacketSide& s = packets.receiver;
     uint8_t* m = s.buffer;
     std::memset(m, 0, 6);
-    int16_t r = receive(m, static_cast<int16_t>(-s.length));
+    int16_t r = sys_excl_in_exchange(m, static_cast<int16_t>(-s.length));
     packets.receive_esc = r == sx_esc;
     if (r < 0) return map_receive(r);
     if (m[1] != maker_id) return -2;
@@ -248,7 +234,7 @@ int16_t wait_ack() {
 int16_t wait_d_ack(int16_t device_id, int16_t host_id, int16_t seq) {
     uint8_t* reply = packets.answer;
     std::memset(reply, 0, ack_limit + 1);
-    int16_t r = receive(reply, static_cast<int16_t>(-ack_limit));
+    int16_t r = sys_excl_in_exchange(reply, static_cast<int16_t>(-ack_limit));
     if (r < 0) return r;
     if (r > ack_length - 1) return -3;
     uint8_t want[ack_length];

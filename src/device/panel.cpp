@@ -13,6 +13,7 @@
 #include "device/list_context.h"
 #include "device/objread.h"
 #include "device/sysex.h"
+#include "midi/exchange.h"
 #include "midi/midi_port.h"
 #include "pc/clock.h"
 #include "pc/console.h"
@@ -96,7 +97,6 @@ const int16_t panel_code[panel_last_row + 1] = {
 
 namespace {
 
-constexpr int16_t mpu_uart_mode = 0x3F;
 constexpr uint8_t panel_msg = 0x64;
 constexpr int32_t press_gap_ticks = 4; // a press goes more than this after the last
 constexpr int16_t pause_units = 1000;
@@ -156,23 +156,13 @@ int16_t play_channel_at(const DisplayText& d) {
     return 0;
 }
 
-// ---- MIDI input around a press ----
-
-bool input_switched() {
-    return common('r', slot_kind, 0) != kind_sb1;
-}
-
-void input_off() {
-    if (input_switched()) midi_io(0);
-}
-
 // The refusal stands on the top line, where the display text is written
 // next: after its pause the line is cleared, so that no part of it stays
 // beside a shorter display text.
 void refuse_on_sysx_page(int16_t code) {
     pc::con_gotoxy(1, 1);
     if (code == btn_ctrl_y) pc::con_puts("0x1A ");
-    input_off();
+    exchange_input(0);
     pc::con_puts("Not Allowed for SysX ID\r\n\a");
     cdelay(pause_units);
     pc::con_gotoxy(1, 1);
@@ -401,8 +391,8 @@ void run_panel(PanelRun& run, chain_link* screen, bool play_keys, uint8_t* devic
 } // namespace
 
 int16_t push_button(int16_t* device_id, int16_t code, const char* display) {
-    midi_command(mpu_uart_mode);
-    if (input_switched()) midi_io(1);
+    midi_command(midi_uart_mode);
+    exchange_input(1);
     midi_flush();
     const bool sysx = on_sysx_page(display);
     const bool navigation = code < 0;
@@ -413,18 +403,18 @@ int16_t push_button(int16_t* device_id, int16_t code, const char* display) {
     }
     // Like every message, a press carries 7-bit bytes only.
     if (*device_id < 0 || *device_id > 127 || code > 127) {
-        input_off();
+        exchange_input(0);
         return 0;
     }
     const uint8_t msg[7] = {sx_start,      0x07,  static_cast<uint8_t>(*device_id), panel_msg, 0x01,
                             uint8_t(code), sx_end};
     wait_press_gap();
     if (sys_excl_out(msg) == sx_esc) {
-        input_off();
+        exchange_input(0);
         return -1;
     }
     panel_state.last_press_time = pc::bios_ticks();
-    input_off();
+    exchange_input(0);
     const int16_t sent_id = *device_id;
     if (sysx && code == btn_y && *device_id < highest_sysex_id) ++*device_id;
     if (sysx && code == btn_n && *device_id > 0) --*device_id;
@@ -511,7 +501,7 @@ int16_t panel(int16_t level, int16_t* device_id, int16_t host_id, mem_obj*, int1
         win_off(level);
         return 0;
     }
-    if (table[par_mode].value != 0) input_off();
+    if (table[par_mode].value != 0) exchange_input(0);
     draw_panel(screen, play_keys, 6);
     PanelRun run;
     start_run(run, *device_id, level);

@@ -1,5 +1,6 @@
 #include "device/sysex.h"
 
+#include "midi/exchange.h"
 #include "midi/midi_port.h"
 #include "pc/clock.h"
 #include "pc/console.h"
@@ -209,4 +210,11 @@ int16_t sys_excl_in(uint8_t* buf, int16_t limit) {
             skip--;
         if (b == sx_end) return static_cast<int16_t>(count - 1);
     }
+}
+
+int16_t sys_excl_in_exchange(uint8_t* buf, int16_t limit) {
+    if (interface_is_sb1()) midi_io(1);
+    int16_t r = sys_excl_in(buf, limit);
+    if (interface_is_sb1()) midi_io(0);
+    return r;
 }

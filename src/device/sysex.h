@@ -34,3 +34,6 @@ int16_t sys_excl_out(const uint8_t* msg);
 // A negative limit filters; |limit| is the highest index written. Returns
 // the index of the F7, or -1, -2, -33, -34.
 int16_t sys_excl_in(uint8_t* buf, int16_t limit);
+// sys_excl_in within an exchange (exchange_begin): a Sound Blaster 1.x, whose
+// input stays off for the exchange, has it on for just this receive.
+int16_t sys_excl_in_exchange(uint8_t* buf, int16_t limit);

@@ -16,6 +16,7 @@
 #include "device/objread.h"
 #include "device/objwrite.h"
 #include "device/xfer.h"
+#include "midi/exchange.h"
 #include "midi/midi_port.h"
 #include "objects/objfile.h"
 #include "objects/objstore.h"
@@ -111,7 +112,7 @@ bool reads_display(int16_t cursor) {
 
 void show_pass(UtilityCall& u) {
     pc::con_clrscr();
-    if (common('r', slot_kind, 0) != kind_sb1) midi_io(0);
+    exchange_input(0);
     dispchain(u.screen);
     movescrn(u.menu, -1, utility_last);
     pc::con_gotoxy(1, 2);

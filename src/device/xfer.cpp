@@ -2,12 +2,12 @@
 
 #include "device/packets.h"
 #include "device/sysex.h"
+#include "midi/exchange.h"
 #include "midi/midi_port.h"
 #include "pc/console.h"
 #include "pc/keyboard.h"
 #include "shell/alloc_log.h"
 #include "shell/msgtime.h"
-#include "shell/slots.h"
 
 #include <cstring>
 
@@ -19,17 +19,12 @@ void xfer_reset() {
 
 namespace {
 
-constexpr int16_t mpu_uart_mode = 0x3F;
 constexpr int16_t sync_limit = -15;
 constexpr int16_t attempts = 4;
 constexpr uint8_t sync_first = 0x78;
 constexpr int stages = 5;
 
 const char spinner_cycle[] = " .:*#";
-
-bool sb1() {
-    return common('r', slot_kind, 0) == kind_sb1;
-}
 
 void wait_key() {
     if (pc::key_getch() == 0) pc::key_getch();
@@ -52,10 +47,7 @@ struct SyncAttempt {
 
 int16_t receive_reply(uint8_t* buf) {
     std::memset(buf, 0, sync_reply_size);
-    if (sb1()) midi_io(1);
-    int16_t r = sys_excl_in(buf, sync_limit);
-    if (sb1()) midi_io(0);
-    return r;
+    return sys_excl_in_exchange(buf, sync_limit);
 }
 
 // One attempt of the five stages: 0 passed, -1 Esc while sending, 1 failed
@@ -191,8 +183,7 @@ int16_t xfer_setup(int16_t device_id, int16_t host_id, int16_t size) {
     buf[3] = static_cast<uint8_t>((length & 0x7F00) >> 8);
     send_bin_data(buf, pk_open);
     get_bin_data(buf, pk_open);
-    if (!sb1()) midi_io(1);
-    midi_command(mpu_uart_mode);
+    exchange_begin();
     midi_flush();
     sysex_new_exchange();
     xfer.transfer_spinner = next_spinner(xfer.transfer_spinner);
@@ -206,7 +197,6 @@ int16_t xfer_close() {
     if (xfer_setup(0, 0, xfer_free_mode) != 0) return -11;
     if (send_bin_data(nullptr, pk_close) != 0) return -10;
     if (get_bin_data(nullptr, pk_close) != 0) return -9;
-    if (!sb1()) midi_io(0);
-    midi_reset();
+    exchange_end();
     return 0;
 }

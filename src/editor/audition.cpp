@@ -6,6 +6,7 @@
 #include "device/channels.h"
 #include "device/list_context.h"
 #include "device/objread.h"
+#include "midi/exchange.h"
 #include "midi/midi_port.h"
 #include "pc/clock.h"
 #include "pc/console.h"
@@ -35,7 +36,6 @@ constexpr int16_t entries_per_list = 100;
 constexpr int16_t last_list_entry = 999; // type 94 lists: entry numbers 0 to 999
 constexpr int16_t last_midi_entry = 128; // the type 71 list: 1 to 128
 constexpr uint8_t placeholder_type = 0xFF;
-constexpr uint8_t uart_mode = 0x3F;
 
 constexpr uint8_t note_off = 0x80, note_on = 0x90, controller = 0xB0, program_change = 0xC0,
                   aftertouch = 0xD0, pitch_bend = 0xE0;
@@ -62,10 +62,6 @@ void load_play_table(int16_t* level, const param_rec* table) {
     get_parm(play_file, play_end_row, play_table);
     audition.play_loaded = 1;
     popup_off(level);
-}
-
-bool sb1() {
-    return common('r', slot_kind, 0) == kind_sb1;
 }
 
 // ---- the messages ----
@@ -346,11 +342,9 @@ void play_note(int16_t* level, param_rec* table, int16_t key, list_context* ctx,
     // An end that does not come through Ctrl-Break or error_abort (a signal)
     // ends what is sounding too.
     pc::add_end_hook(audition_silence);
-    if (!sb1()) midi_io(1);
-    midi_command(uart_mode);
+    exchange_begin();
     sound(key, device_info);
-    if (!sb1()) midi_io(0);
-    midi_reset();
+    exchange_end();
     common('w', slot_master_cache, 0); // a program change may change what the Master Table holds
 }
 

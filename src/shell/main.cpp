@@ -8,6 +8,7 @@
 
 #include "device/connect.h"
 #include "device/panel.h"
+#include "midi/exchange.h"
 #include "midi/midi_port.h"
 #include "objects/objstore.h"
 #include "pc/config.h"
@@ -187,7 +188,7 @@ void show_display() {
 }
 
 void paint_main_screen() {
-    if (shell.interface_open && common('r', slot_kind, 0) != kind_sb1) midi_io(0);
+    if (shell.interface_open) exchange_input(0);
     win_off(0);
     if (!shell.keep_screen) {
         pc::con_clrscr();

@@ -79,7 +79,7 @@ void stop_input() {
 // The busy flags are shared with the handler: each look is a poll.
 bool wait_clear(const uint8_t& flag) {
     for (uint16_t n = 0; n < keymidi_poll_limit; ++n) {
-        pc::clock_poll_point();
+        pc::shared_look();
         if (flag == 0) return true;
     }
     return false;
@@ -229,7 +229,7 @@ void offmidi() {
 }
 
 int16_t bsymidi() {
-    pc::clock_poll_point(); // the flags are shared with the handler
+    pc::shared_look(); // the flags are shared with the handler
     int16_t r = 0;
     if (keymidi.SNDBSY) r |= 1;
     if (keymidi.PRTBSY && eight_bit()) r |= 2;
@@ -267,7 +267,7 @@ uint16_t inmidi() {
         int at = (keymidi.RPTR - keymidi.RCTR) & (keymidi_ring_bytes - 1);
         r = static_cast<uint16_t>(keymidi_byte | keymidi.RBUF[at]);
         --keymidi.RCTR;
-        pc::clock_take_point();
+        pc::byte_taken();
     }
     pc::int_restore(f);
     return r;

@@ -66,13 +66,13 @@ void mvMIDISendByte(int16_t byte) {
 
 // The buffer is shared with the receive routine: each look is a poll.
 int16_t mvMIDIGetByte() {
-    pc::clock_poll_point();
+    pc::shared_look();
     if (!mvlib.enabled || mvlib.count == 0) return -1;
     bool f = pc::int_save_disable();
     uint8_t b = mvlib.buffer[mvlib.head];
     mvlib.head = (mvlib.head + 1) % mv_buffer_bytes;
     --mvlib.count;
-    pc::clock_take_point();
+    pc::byte_taken();
     pc::int_restore(f);
     return b;
 }

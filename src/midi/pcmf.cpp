@@ -183,7 +183,7 @@ void pcc_close() {
 // The count is read before interrupts are disabled: only the handler raises
 // it. That read is a look at a variable the handler shares.
 int16_t pcc_get() {
-    pc::clock_poll_point();
+    pc::shared_look();
     if (pcmf.receive_ring.RCA <= 0) return -1;
     pc::int_disable();
     int16_t r = ring_take_unchecked(pcmf.receive_ring);

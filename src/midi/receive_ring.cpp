@@ -19,7 +19,7 @@ int16_t ring_take_unchecked(ReceiveRing& r) {
     uint8_t b = r.BFBEG[r.BHEAD];
     r.BHEAD = static_cast<uint16_t>((r.BHEAD + 1) % r.size);
     --r.RCA;
-    pc::clock_take_point();
+    pc::byte_taken();
     return b;
 }
 

@@ -128,7 +128,7 @@ int16_t tx_empty() {
 int16_t get() {
     if (!c1.rx_open || c1.rx.count == 0) return -1;
     int16_t b = static_cast<int16_t>(ring_pop(c1.rx) & 0xFF);
-    clock_take_point();
+    byte_taken();
     return b;
 }
 

@@ -44,4 +44,15 @@ void clock_poll_point();
 // wire's pace; a take that finds nothing is only a look.
 void clock_take_point();
 
+// The drivers' names for the two, at the data they share with an interrupt
+// handler (a receive ring or buffer, its count, a busy flag). A look at it,
+// whatever it finds: a device poll, as a port read is.
+inline void shared_look() {
+    clock_poll_point();
+}
+// A byte taken from it: work done.
+inline void byte_taken() {
+    clock_take_point();
+}
+
 } // namespace pc

@@ -8,10 +8,10 @@
 
 #include "device/objread.h"
 #include "device/objwrite.h"
+#include "objects/answer_key.h"
 #include "objects/objfile.h"
 #include "objects/objstore.h"
 #include "objects/select.h"
-#include "objects/sxfile.h"
 #include "pc/console.h"
 #include "shell/alloc_log.h"
 #include "shell/chain.h"

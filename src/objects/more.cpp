@@ -11,10 +11,10 @@
 
 #include "device/objread.h"
 #include "device/objwrite.h"
+#include "objects/answer_key.h"
 #include "objects/copy.h"
 #include "objects/objstore.h"
 #include "objects/select.h"
-#include "objects/sxfile.h"
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/files.h"

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "objects/sxfile.h"
+#include "objects/answer_key.h"
+#include "objects/file_info.h"
+#include "objects/file_open.h"
 #include "pc/console.h"
 #include "shell/crit_err.h"
 #include "shell/filedlg.h"

@@ -1,73 +1,18 @@
-// SysEx files and the file-information header.
+// SysEx files.
 #include "objects/sxfile.h"
 
-#include <cctype>
-#include <cstring>
-
+#include "objects/answer_key.h"
+#include "objects/file_info.h"
+#include "objects/file_open.h"
 #include "pc/console.h"
 #include "shell/crit_err.h"
 #include "shell/filedlg.h"
-#include "shell/input.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
 
 static const char sxc_write_pattern[] = ".SXC";
 static const char sxc_read_pattern[] = "?SXC";
 constexpr int sx_name_size = 45;
-
-bool is_file_info(const uint8_t* head, long got) {
-    return got == file_info_size && head[0] == '1' && head[1] == '1';
-}
-
-void show_file_info(const uint8_t* head) {
-    // A line that fills its field without a terminator is cut at 60 characters.
-    pc::con_printf("File Info=> %.*s\r\n", info_line_chars,
-                   reinterpret_cast<const char*>(head + info_line_at));
-    pc::con_printf("            %.*s\r\n", info_line_chars,
-                   reinterpret_cast<const char*>(head + info_line2_at));
-}
-
-// Reads one line of the header into its field; false for Esc.
-static bool info_line(uint8_t* field, const char* prompt) {
-    char line[info_line_size] = {0};
-    pc::con_puts(prompt);
-    int16_t n = get_ascii(line, -info_line_chars);
-    if (n < 0) return false;
-    if (n == 0) pc::con_puts("\r\n");
-    std::memset(field, 0, info_line_size);
-    std::memcpy(field, line, std::strlen(line));
-    return true;
-}
-
-int16_t put_file_info(pc::DosFile* file) {
-    uint8_t head[file_info_size];
-    for (;;) {
-        std::memset(head, 0, sizeof head);
-        head[0] = '1';
-        head[1] = '1';
-        pc::con_puts(" Enter two lines of information (60 characters/line maximum).\r\n");
-        pc::con_puts(" End each line with [Enter].  [Esc] to Start First line over\r\n");
-        if (!info_line(head + info_line_at, "\r\n First  Line=> ")) continue;
-        if (info_line(head + info_line2_at, " Second Line=> ")) break;
-    }
-    // The caller's flush and length tests cover this write.
-    pc::dos_fwrite(head, 1, sizeof head, file);
-    return 0;
-}
-
-int answer_key() {
-    int k = wait_key();
-    return k >= 0 && k < 256 ? std::toupper(k) : k;
-}
-
-int16_t open_to_read(const char* name, pc::DosFile** f) {
-    clear_error();
-    *f = pc::dos_fopen(name, "rb");
-    if (print_error() != -2) return 0;
-    if (*f) pc::dos_fclose(*f);
-    *f = nullptr;
-    return -2;
-}
 
 static uint8_t* sx_byte(int16_t mode, uint8_t* buffer, uint8_t* large, int32_t i) {
     return mode == sx_small_buffer ? &buffer[uint16_t(i)] : &large[i];

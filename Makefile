@@ -22,7 +22,7 @@ test: build
 # RUN is the run folder; it keeps tavro.par and the user's files between runs.
 RUN ?= run
 run: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target tavro bristan madrigo quellon mkdata
+	cmake --build $(BUILD) -j $(JOBS) --target programs
 	@scripts/run-folder.sh $(BUILD) $(RUN)
 	cd $(RUN) && exec $(abspath $(BUILD))/apps/tavro
 

@@ -5,7 +5,7 @@
 #include "editions/editions.h"
 #include "pc/pc.h"
 #include "pc/process.h"
-#include "shell/main.h"
+#include "app/main.h"
 #include "sim/instrument.h"
 #include "sim/run_fault.h"
 

@@ -23,7 +23,7 @@
 #include "pc/pc.h"
 #include "pc/process.h"
 #include "shell/chain.h"
-#include "shell/main.h"
+#include "app/main.h"
 #include "shell/params.h"
 #include "shell/slots.h"
 #include "shell/wait.h"
@@ -63,7 +63,7 @@ void open_and_read(Run& run) {
     if (con_px(0, -host_id_default, device_info) != 0) return;
     common('w', 3, 1); // open: the port layer passes bytes again
     dir_request req{&param_table[type_row], 0, host_id_default, transfer_size, all_zones_filter};
-    chain_link* dev_dir = inpchain(chain_directory, &req, dir_reply_size);
+    chain_link* dev_dir = read_directory(&req, dir_reply_size);
     if (!dev_dir) return;
     mem_obj* buffer = open_object_buffer();
     for (chain_link* l = dev_dir; l; l = l->next) {

@@ -17,7 +17,6 @@
 #include "pc/console.h"
 #include "shell/alloc_log.h"
 #include "shell/input.h"
-#include "shell/main.h"
 #include "shell/slots.h"
 #include "shell/words.h"
 

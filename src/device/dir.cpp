@@ -1,7 +1,7 @@
-// Directory requests: the directory of one object type inside the caller's
-// transfer (listed on the screen or collected into a chain), and the entry of
-// one object in a transfer of its own. Also the small helpers that the object
-// read, write and delete share with them.
+// Directory requests: the directory load of the enabled types in one
+// transfer, the directory of one object type inside the caller's transfer
+// (listed on the screen or collected into a chain), and the entry of one
+// object in a transfer of its own.
 #include "device/dir.h"
 
 #include <algorithm>
@@ -15,7 +15,6 @@
 #include "pc/console.h"
 #include "shell/chain.h"
 #include "shell/input.h"
-#include "shell/main.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/slots.h"
@@ -61,15 +60,8 @@ chain_link* append_entry(const obj_dir& e, chain_link* tail) {
         return nullptr;
     }
     tail->data = copy;
-    chain_link* next = chainalloc();
-    if (!next) {
-        pc::con_puts("MALLOC Error-(next link)-req_dir()\r\n");
-        return nullptr;
-    }
-    next->data = nullptr;
-    next->next = nullptr;
-    next->previous = tail;
-    tail->next = next;
+    chain_link* next = chain_extend(tail);
+    if (!next) pc::con_puts("MALLOC Error-(next link)-req_dir()\r\n");
     return next;
 }
 
@@ -91,58 +83,50 @@ bool list_line(const obj_dir& e, int16_t* line) {
     return true;
 }
 
+// The object-type rows end at the row of type 0, and never beyond the table.
+constexpr int max_type_rows = param_rows - type_row;
+
+chain_link* fill_directory(const void* source, int16_t max_len, char* buffer, chain_link* first) {
+    const dir_request* req = static_cast<const dir_request*>(source);
+    int16_t rc = xfer_setup(req->device_id, req->host_id, req->transfer_size);
+    if (rc != 0) {
+        if (rc != -1) {
+            pc::con_puts("\r\n\a In inpchain any key");
+            wait_key();
+        }
+        return nullptr;
+    }
+    pc::con_clrscr();
+    chain_link* tail = first;
+    uint8_t* reply = reinterpret_cast<uint8_t*>(buffer);
+    for (int i = 0; i < max_type_rows && req->type_rows[i].min != 0; i++) {
+        const param_rec& row = req->type_rows[i];
+        if (row.value <= 0) continue;
+        int16_t type = static_cast<int16_t>(row.min);
+        if (row.value == 1) {
+            pc::con_clrscr();
+            pc::con_printf("Searching for type %s[%d] ", namof_ty(type), type);
+            reply[0] = 'y';
+        } else {
+            reply[0] = 'n';
+        }
+        int16_t status = max_len;
+        chain_link* next =
+            req_dr(static_cast<int16_t>(-type), req->zone_filter, reply, &status, tail);
+        if (status < 0 || next == nullptr) {
+            xfer_close();
+            return nullptr;
+        }
+        tail = next;
+    }
+    xfer_close();
+    return tail;
+}
+
 } // namespace
 
-bool is_master_table(int16_t type, int16_t id) {
-    return type == type_master_table && id == master_table_id;
-}
-
-bool object_id_fits(int16_t id) {
-    return id >= first_object_id && id <= last_object_id;
-}
-
-bool id_in_message(int16_t id) {
-    return id >= 0 && id <= last_object_id;
-}
-
-void set_program_slot(int16_t id, int16_t value) {
-    if (object_id_fits(id)) common('w', static_cast<int16_t>(program_slot_base + id), value);
-}
-
-int16_t program_slot(int16_t id) {
-    if (!object_id_fits(id)) return 0;
-    return common('r', static_cast<int16_t>(program_slot_base + id), 0);
-}
-
-void entry_name(const uint8_t* reply, int16_t type, int16_t id, char* name) {
-    std::memset(name, 0, obj_name_size);
-    if (is_master_table(type, id))
-        std::memcpy(name, "Master Table", 12);
-    else
-        std::memcpy(name, reply + name_at, obj_name_size);
-}
-
-namespace {
-
-// Reads one number of the interactive forms, asking again while told to.
-int16_t ask_number(int16_t* value, const uint8_t* device_info, bool as_type) {
-    for (;;) {
-        int16_t r = as_type ? ty_int_in(value, device_info) : int_in(value);
-        if (r != -1) return r;
-    }
-}
-
-} // namespace
-
-int16_t ask_object(const uint8_t* device_info, int16_t* type, int16_t* id) {
-    pc::con_puts("\r\nOBJECT TYPE (66-95,Pr,PL etc.) ==> ");
-    if (ask_number(type, device_info, true) == 0) {
-        pc::con_puts("\r\nID ==> ");
-        if (ask_number(id, device_info, false) == 0) return 0;
-    }
-    pc::con_puts("\r\nNo Action\r\n");
-    cdelay(pause_units);
-    return -1;
+chain_link* read_directory(const dir_request* req, int16_t max_len) {
+    return chain_build(fill_directory, req, max_len);
 }
 
 chain_link* req_dr(int16_t type, int32_t filter, uint8_t* buffer, int16_t* status,

@@ -18,7 +18,7 @@
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "shell/chain.h"
-#include "shell/edition.h"
+#include "device/device_edition.h"
 #include "shell/input.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
@@ -322,7 +322,7 @@ int play_key(int scan) {
 
 // F1 to F8 play (true: the pass starts again); F9 edits the play parameters.
 bool audition(PanelRun& run, int key, param_rec* table, uint8_t* device_info, int16_t host_id) {
-    const edition* ed = the_edition;
+    const device_edition* ed = running_device_edition;
     if (key == key_f9) {
         if (ed->new_play_par) ed->new_play_par(&run.level, table, &run.ctx);
         run.parsed = false;
@@ -488,7 +488,7 @@ int16_t ch_sys_exc(int16_t new_id, const int16_t* device_id, const uint8_t* devi
 
 int16_t panel(int16_t level, int16_t* device_id, int16_t host_id, mem_obj*, int16_t, int16_t,
               int16_t, uint8_t* device_info, param_rec* table) {
-    const edition* ed = the_edition;
+    const device_edition* ed = running_device_edition;
     const bool play_keys = ed && ed->panel_play_keys;
     const char* screen_file = ed ? ed->panel_screen : "tavrop.scr";
     win_on(level, 8, 5, 72, 23, static_cast<int16_t>(table[par_main_back].value),

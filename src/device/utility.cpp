@@ -25,7 +25,7 @@
 #include "pc/process.h"
 #include "shell/alloc_log.h"
 #include "shell/chain.h"
-#include "shell/edition.h"
+#include "device/device_edition.h"
 #include "shell/input.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
@@ -77,8 +77,8 @@ int16_t row(const UtilityCall& u, int16_t r) {
 }
 
 const char* screen_name() {
-    return the_edition && the_edition->utility_screen ? the_edition->utility_screen
-                                                      : default_screen;
+    const device_edition* ed = running_device_edition;
+    return ed && ed->utility_screen ? ed->utility_screen : default_screen;
 }
 
 uint8_t* object_data(UtilityCall& u) {

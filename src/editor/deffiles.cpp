@@ -11,7 +11,7 @@
 #include "pc/console.h"
 #include "pc/memory.h"
 #include "shell/alloc_log.h"
-#include "shell/main.h"
+#include "shell/error_abort.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "device/list_context.h"
 #include "device/objwrite.h"
+#include "device/xfer.h"
 #include "editor/editor.h"
 #include "editor/list_context.h"
 #include "editor/lister.h"
@@ -38,7 +39,6 @@ constexpr int16_t run_restore_failed = -598;
 constexpr int16_t run_window_error = -1565;
 constexpr int16_t tables_failed = -1;
 constexpr int16_t info_setup = 6; // device_info: the setup version
-constexpr int16_t host_id_restore = 69;
 
 // The walk's choices and what it holds.
 struct EditRun {
@@ -370,7 +370,7 @@ int16_t after_edit(int16_t edited, uint8_t* data, const uint8_t* restore, const 
             pc::con_puts("\n\r");
             int32_t size = obj_len(entry);
             std::memcpy(data, restore, size_t(size));
-            if (dev_entry && put_ob(device_id, host_id_restore, data, static_cast<int16_t>(size),
+            if (dev_entry && put_ob(device_id, host_id_default, data, static_cast<int16_t>(size),
                                     entry->type, entry->id, device_info) != 0) {
                 *message = "Restore failed ";
                 result = run_restore_failed;

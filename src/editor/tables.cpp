@@ -12,7 +12,7 @@
 #include "shell/alloc_log.h"
 #include "shell/crit_err.h"
 #include "shell/input.h"
-#include "shell/main.h"
+#include "shell/error_abort.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/window.h"

@@ -27,11 +27,11 @@
 #include "shell/params.h"
 #include "shell/slots.h"
 
-MoreState more_state = {nullptr, nullptr};
+MoreState more_state = {nullptr};
 
 // Forgets only: the PC's reset frees what a test run left allocated.
 void more_reset() {
-    more_state = {nullptr, nullptr};
+    more_state = {nullptr};
 }
 
 namespace {
@@ -69,6 +69,7 @@ struct MoreRun {
     param_rec* table;
     const uint8_t* device_info;
     int32_t Ramzone;
+    chain_link** rescue_root; // the memory list's root, or null
     bool memory;
     int key;
     int16_t outcome;
@@ -314,7 +315,7 @@ mem_obj* out_of_more_buffer(mem_obj* b) {
 // The renumbered object goes into the memory list when the instrument would
 // not take it, so that it is not lost with the deleted old one.
 void rescue_renumbered(MoreRun& m, mem_obj* b) {
-    chain_link** mem = more_state.rescue_root;
+    chain_link** mem = m.rescue_root;
     if (!mem) return finish(m, out_failed, lost_it);
     mem_obj* held = out_of_more_buffer(b);
     int16_t err = -1;
@@ -510,7 +511,7 @@ void list_date(char* out) {
 }
 
 int16_t mod_menu(chain_link** root, int16_t* device_id, int16_t host_id, param_rec* table,
-                 const uint8_t* device_info, int32_t Ramzone) {
+                 const uint8_t* device_info, int32_t Ramzone, chain_link** rescue_root) {
     get_one_data(nullptr, 0);
     MoreRun m = {};
     m.root = *root;
@@ -519,6 +520,7 @@ int16_t mod_menu(chain_link** root, int16_t* device_id, int16_t host_id, param_r
     m.table = table;
     m.device_info = device_info;
     m.Ramzone = Ramzone;
+    m.rescue_root = rescue_root;
     m.memory = *device_id < 0;
     show_menu(m.memory);
     m.key = answer_key();

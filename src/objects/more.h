@@ -20,16 +20,15 @@ constexpr int16_t type_row_count = 26;
 
 struct MoreState {
     mem_obj* more_buffer; // only while MORE runs
-    // Where a renumbered instrument object goes when its new id could not be
-    // written: the memory list's root, which main lends MORE. Null: nowhere.
-    chain_link** rescue_root;
 };
 extern MoreState more_state;
 
 // device_id < 0: the memory list. Returns -1 when an operation failed after
-// it had started, else 0; the root is stored through the pointer.
+// it had started, else 0; the root is stored through the pointer. rescue_root
+// is where a renumbered instrument object goes when its new id could not be
+// written: the memory list's root, which main lends MORE (null: nowhere).
 int16_t mod_menu(chain_link** root, int16_t* device_id, int16_t host_id, param_rec* table,
-                 const uint8_t* device_info, int32_t Ramzone);
+                 const uint8_t* device_info, int32_t Ramzone, chain_link** rescue_root);
 
 // Gives the object in the buffer the new id and name (the name only where the
 // type's row has a name offset inside the object) and its new length. The

@@ -6,7 +6,7 @@
 #include "pc/console.h"
 #include "pc/keyboard.h"
 #include "shell/chain.h"
-#include "shell/mainscreen.h"
+#include "objects/list_view.h"
 #include "shell/window.h"
 
 namespace {

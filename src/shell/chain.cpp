@@ -1,10 +1,9 @@
 // Chains of records, the one shared cursor, and building a chain from a screen
-// file or from the instrument's directory.
+// file (or from whatever reader the caller gives).
 #include "shell/chain.h"
 
 #include <cstring>
 
-#include "device/dir.h"
 #include "pc/console.h"
 #include "pc/files.h"
 #include "shell/alloc_log.h"
@@ -107,28 +106,17 @@ chain_link* chain_finish(chain_link* first, chain_link* tail) {
 
 namespace {
 
-// A build that failed gives nothing back, so what it built is released.
-chain_link* give_up(chain_link* first, char* buffer) {
-    dechain(first);
-    log_free(buffer);
-    return nullptr;
-}
-
-chain_link* finish(chain_link* first, chain_link* tail, char* buffer) {
-    log_free(buffer);
-    return chain_finish(first, tail);
-}
-
-chain_link* read_screen_file(const char* name, int16_t max_len, char* buffer, chain_link* first) {
+chain_link* read_screen_file(const void* source, int16_t max_len, char* buffer, chain_link* first) {
+    const char* name = static_cast<const char*>(source);
     clear_error();
     pc::DosFile* f = pc::dos_fopen(name, "r");
     if (print_error() == -2) {
         if (f != nullptr) pc::dos_fclose(f);
-        return give_up(first, buffer);
+        return nullptr;
     }
     if (f == nullptr) {
         pc::con_printf("\r\n\aFOPEN Error, file %s not opened!! \r\n", name);
-        return give_up(first, buffer);
+        return nullptr;
     }
     chain_link* tail = first;
     while (pc::dos_fgets(buffer, max_len, f) != nullptr) {
@@ -136,65 +124,23 @@ chain_link* read_screen_file(const char* name, int16_t max_len, char* buffer, ch
         if (tail->data == nullptr) {
             pc::con_puts("\r\n\aMALLOC Error, out of memory (string save)\r\n");
             pc::dos_fclose(f);
-            return give_up(first, buffer);
+            return nullptr;
         }
         chain_link* next = chain_extend(tail);
         if (next == nullptr) {
             pc::con_puts("\r\n\aMALLOC Error, out of memory (next link)\r\n");
             pc::dos_fclose(f);
-            return give_up(first, buffer);
+            return nullptr;
         }
         tail = next;
     }
     pc::dos_fclose(f);
-    return finish(first, tail, buffer);
-}
-
-// The object-type rows end at the row of type 0, and never beyond the table.
-constexpr int max_type_rows = param_rows - type_row;
-
-// The directory load: one transfer, one directory request per enabled type.
-// The requests themselves belong to the device layer (device/dir.h).
-chain_link* read_directory(const dir_request* req, int16_t max_len, char* buffer,
-                           chain_link* first) {
-    int16_t rc = xfer_setup(req->device_id, req->host_id, req->transfer_size);
-    if (rc != 0) {
-        if (rc != -1) {
-            pc::con_puts("\r\n\a In inpchain any key");
-            wait_key();
-        }
-        return give_up(first, buffer);
-    }
-    pc::con_clrscr();
-    chain_link* tail = first;
-    uint8_t* reply = reinterpret_cast<uint8_t*>(buffer);
-    for (int i = 0; i < max_type_rows && req->type_rows[i].min != 0; i++) {
-        const param_rec& row = req->type_rows[i];
-        if (row.value <= 0) continue;
-        int16_t type = static_cast<int16_t>(row.min);
-        if (row.value == 1) {
-            pc::con_clrscr();
-            pc::con_printf("Searching for type %s[%d] ", namof_ty(type), type);
-            reply[0] = 'y';
-        } else {
-            reply[0] = 'n';
-        }
-        int16_t status = max_len;
-        chain_link* next =
-            req_dr(static_cast<int16_t>(-type), req->zone_filter, reply, &status, tail);
-        if (status < 0 || next == nullptr) {
-            xfer_close();
-            return give_up(first, buffer);
-        }
-        tail = next;
-    }
-    xfer_close();
-    return finish(first, tail, buffer);
+    return tail;
 }
 
 } // namespace
 
-chain_link* inpchain(int16_t mode, const void* source, int16_t max_len) {
+chain_link* chain_build(chain_filler fill, const void* source, int16_t max_len) {
     if (max_len < 1) return nullptr;
     char* buffer = static_cast<char*>(log_malloc(static_cast<uint16_t>(max_len + 1)));
     if (buffer == nullptr) {
@@ -207,7 +153,13 @@ chain_link* inpchain(int16_t mode, const void* source, int16_t max_len) {
         log_free(buffer);
         return nullptr;
     }
-    if (mode == chain_directory)
-        return read_directory(static_cast<const dir_request*>(source), max_len, buffer, first);
-    return read_screen_file(static_cast<const char*>(source), max_len, buffer, first);
+    chain_link* tail = fill(source, max_len, buffer, first);
+    // A build that failed gives nothing back, so what it built is released.
+    if (tail == nullptr) dechain(first);
+    log_free(buffer);
+    return tail == nullptr ? nullptr : chain_finish(first, tail);
+}
+
+chain_link* inpchain(int16_t, const void* source, int16_t max_len) {
+    return chain_build(read_screen_file, source, max_len);
 }

@@ -1,11 +1,13 @@
 // Directory requests inside an open transfer: collecting by zone into a
 // chain, listing on the screen with its pages, the program slots, and the
-// directory load of inpchain over the default bank.
+// directory load over the default bank.
 #include <algorithm>
 
 #include "object_fixture.h"
 
-#include "shell/main.h"
+#include "harness/headless_pc.h"
+#include "pc/memory.h"
+#include "shell/alloc_log.h"
 #include "shell/slots.h"
 
 namespace {
@@ -145,7 +147,7 @@ TEST_F(DirectoryTest, LoadOfTheBankByTheTypeRows) {
     dir_request req{&param_table[type_row], 0, 69, 256, ram_marker};
     chain_link* root = nullptr;
     run_code([&] {
-        root = inpchain(chain_directory, &req, dir_reply_size);
+        root = read_directory(&req, dir_reply_size);
         return 0;
     });
     ASSERT_NE(root, nullptr) << hpc.screen();
@@ -164,7 +166,7 @@ TEST_F(DirectoryTest, LoadWithNothingInTheZoneGivesNull) {
     dir_request req{&param_table[type_row], 0, 69, 256, 12345};
     chain_link* root = reinterpret_cast<chain_link*>(1);
     run_code([&] {
-        root = inpchain(chain_directory, &req, dir_reply_size);
+        root = read_directory(&req, dir_reply_size);
         return 0;
     });
     EXPECT_EQ(root, nullptr);
@@ -200,7 +202,7 @@ TEST_F(DirectoryTest, LoadWithoutRowsOrWithAFailingRequestGivesNull) {
         dir_request req{&param_table[type_row], 0, 69, 256, ram_marker};
         chain_link* root = reinterpret_cast<chain_link*>(1);
         run_code([&] {
-            root = inpchain(chain_directory, &req, dir_reply_size);
+            root = read_directory(&req, dir_reply_size);
             return 0;
         });
         pc::remove_service_hook(FailPrograms::hook);
@@ -212,4 +214,31 @@ TEST_F(DirectoryTest, LoadWithoutRowsOrWithAFailingRequestGivesNull) {
         settle();
     }
     params_reset();
+}
+
+// Without an instrument the transfer cannot open: the load gives nothing and
+// keeps nothing.
+TEST(DirectoryLoad, WithoutAnInstrumentGivesNothingAndKeepsNothing) {
+    harness::HeadlessPc pc;
+    pc.reset();
+    chain_reset();
+    alloc_log_reset();
+    pc::con_window(1, 1, 80, 25);
+    pc::con_clrscr();
+    params_reset();
+    dir_request req = {&param_table[type_row], 0, 69, 256, ram_marker};
+    // Near bytes in use, found by opening the budget wide.
+    auto near_used = [] {
+        constexpr uint32_t wide = 1u << 30;
+        pc::set_near_budget(wide);
+        return wide - pc::near_free_space();
+    };
+    uint32_t used = near_used();
+    for (int i = 0; i < 20; i++)
+        pc.key('x');
+    chain_link* root = reinterpret_cast<chain_link*>(1);
+    pc.run([&] { root = read_directory(&req, dir_reply_size); });
+    EXPECT_EQ(root, nullptr);
+    EXPECT_TRUE(pc.screen_has("In inpchain any key")) << pc.screen();
+    EXPECT_EQ(near_used(), used);
 }

@@ -11,7 +11,7 @@
 #include "device/list_context.h"
 #include "pc/keyboard.h"
 #include "pc/mpu401.h"
-#include "shell/edition.h"
+#include "device/device_edition.h"
 #include "shell/window.h"
 
 namespace {
@@ -54,17 +54,16 @@ void stub_new_play_par(int16_t* level, param_rec*, list_context*) {
 }
 
 // An edition as far as the panel reads it.
-edition panel_edition(const char* name, const char* screen, bool play_keys) {
-    edition e{};
-    e.program_name = name;
+device_edition panel_edition(const char* screen, bool play_keys) {
+    device_edition e{};
     e.panel_screen = screen;
     e.panel_play_keys = play_keys;
     e.play_note = play_keys ? stub_play_note : nullptr;
     e.new_play_par = play_keys ? stub_new_play_par : nullptr;
     return e;
 }
-const edition with_audition = panel_edition("TAVRO", "tavrop.scr", true);
-const edition librarian = panel_edition("BRISTAN", "bristanp.scr", false);
+const device_edition with_audition = panel_edition("tavrop.scr", true);
+const device_edition librarian = panel_edition("bristanp.scr", false);
 
 std::string data_file(const char* name) {
     std::ifstream in(std::string(TAVRO_SOURCE_DIR "/data/") + name, std::ios::binary);
@@ -81,13 +80,13 @@ class FrontPanel : public PanelTest {
         window_reset();
         hpc.write_file("tavrop.scr", data_file("tavrop.scr"));
         hpc.write_file("bristanp.scr", data_file("bristanp.scr"));
-        the_edition = &with_audition;
+        running_device_edition = &with_audition;
         play_calls.clear();
         new_play_levels.clear();
         play_overwrites_panel = false;
     }
     void TearDown() override {
-        the_edition = nullptr;
+        running_device_edition = nullptr;
         PanelTest::TearDown();
     }
     // The panel at window level 1, as FRONT opens it.
@@ -628,12 +627,13 @@ TEST_F(FrontPanel, PanelDrawnAgainAfterItWasOverwritten) {
 
 TEST_F(FrontPanel, HintAndStatusOfEachEdition) {
     struct Case {
-        const edition* ed;
+        const char* name;
+        const device_edition* ed;
         bool play_keys;
-    } cases[] = {{&with_audition, true}, {&librarian, false}};
+    } cases[] = {{"TAVRO", &with_audition, true}, {"BRISTAN", &librarian, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.ed->program_name);
-        the_edition = c.ed;
+        SCOPED_TRACE(c.name);
+        running_device_edition = c.ed;
         pc::script_clear(); // the run ends waiting in the panel
         hpc.keys("~");
         param_table[par_mode].value = 0;

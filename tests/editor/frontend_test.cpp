@@ -11,7 +11,7 @@
 
 #include "pc/headless.h"
 #include "pc/keyboard.h"
-#include "shell/main.h"
+#include "app/main.h"
 
 using namespace listtest;
 

@@ -191,7 +191,7 @@ class ListTest : public DeviceTest {
         dir_request req{param_table + type_row, 0, 69, 256, zone};
         chain_link* root = nullptr;
         run_code([&] {
-            root = inpchain(chain_directory, &req, dir_reply_size);
+            root = read_directory(&req, dir_reply_size);
             return 0;
         });
         clear_frames();

@@ -174,13 +174,15 @@ class MoreTest : public ListTest {
     int16_t more_memory(const std::string& keys) {
         pc.keys(keys);
         int16_t r = 0;
-        run([&] { r = mod_menu(&mem, &memory_id, 69, param_table, info, ram_marker); });
+        run([&] { r = mod_menu(&mem, &memory_id, 69, param_table, info, ram_marker, nullptr); });
         return r;
     }
-    int16_t more_device(const std::string& keys, int32_t Ramzone = ram_marker) {
+    // rescue: the memory list lent for a renumbered object the instrument would not take.
+    int16_t more_device(const std::string& keys, int32_t Ramzone = ram_marker,
+                        chain_link** rescue = nullptr) {
         pc.keys(keys);
         int16_t r = 0;
-        run([&] { r = mod_menu(&dev, &device_id, 69, param_table, info, Ramzone); });
+        run([&] { r = mod_menu(&dev, &device_id, 69, param_table, info, Ramzone, rescue); });
         return r;
     }
     // The instrument hands out this image and answers writes with put_result.
@@ -519,8 +521,7 @@ TEST_F(MoreTest, DeviceRenumberThatCannotBeWrittenGoesToMemory) {
         dev = dev_list({{80, 1, 120, uint32_t(ram_marker), "A"}, {80, 2, 50, rom, "B"}});
         select_at(dev, {0});
         mem = list_of({40});
-        more_state.rescue_root = c.lend_memory ? &mem : nullptr;
-        EXPECT_EQ(more_device("I7\rY"), -1);
+        EXPECT_EQ(more_device("I7\rY", ram_marker, c.lend_memory ? &mem : nullptr), -1);
         EXPECT_TRUE(shown(c.message));
         EXPECT_EQ(ids(dev), "80/2"); // the old id is gone from the instrument
         EXPECT_EQ(ids(mem), c.lend_memory ? "80/1 80/7" : "80/1");
@@ -528,7 +529,6 @@ TEST_F(MoreTest, DeviceRenumberThatCannotBeWrittenGoesToMemory) {
             EXPECT_EQ(last(mem)->data[1], 7);
             EXPECT_STREQ(last(mem)->name, "A");
         }
-        more_state.rescue_root = nullptr;
         free_dev_list(dev);
         dev = nullptr;
         dechain_oms(mem);
@@ -557,13 +557,11 @@ TEST_F(MoreTest, ALargeRenumberedObjectThatIsNotWrittenGoesToMemoryWhole) {
         fake_device.del_result = c.del_result;
         dev = dev_list({{80, 30, 15000, uint32_t(ram_marker), "BIG"}});
         select_at(dev, {0});
-        more_state.rescue_root = &mem;
         // Open without an instrument on the wire, the directory request fails.
         bool ask_dir = c.del_result == 1234;
         common('w', slot_open, ask_dir ? 1 : 0);
-        EXPECT_EQ(more_device(ask_dir ? "I32\rY " : "I32\rY", c.Ramzone), -1);
+        EXPECT_EQ(more_device(ask_dir ? "I32\rY " : "I32\rY", c.Ramzone, &mem), -1);
         common('w', slot_open, 0);
-        more_state.rescue_root = nullptr;
         EXPECT_TRUE(shown("It is in the Memory List!"));
         EXPECT_FALSE(shown("LOST IT!"));
         EXPECT_FALSE(shown("Insufficient Memory"));

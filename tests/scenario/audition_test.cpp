@@ -7,7 +7,7 @@
 #include "editor/audition.h"
 #include "pc/keyboard.h"
 #include "pc/wire.h"
-#include "shell/main.h"
+#include "app/main.h"
 #include "shell/params.h"
 #include "shell/slots.h"
 

@@ -9,7 +9,7 @@
 
 #include "objects/objstore.h"
 #include "pc/keyboard.h"
-#include "shell/main.h"
+#include "app/main.h"
 
 namespace {
 

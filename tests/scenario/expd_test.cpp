@@ -7,7 +7,7 @@
 
 #include "objects/objstore.h"
 #include "pc/keyboard.h"
-#include "shell/main.h"
+#include "app/main.h"
 #include "shell/params.h"
 #include "shell/slots.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/main.h"
+#include "app/main.h"
 #include "shell/params.h"
 #include "shell/slots.h"
 #include "pc/clock.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "scenario/tav_file.h"
-#include "shell/main.h"
+#include "app/main.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "editions/editions.h"
 #include "pc/keyboard.h"
 #include "pc/mpu401.h"
-#include "shell/main.h"
+#include "app/main.h"
 #include "shell/params.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "objects/more.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
-#include "shell/main.h"
+#include "app/main.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "objects/objstore.h"
 #include "pc/console.h"
 #include "shell/chain.h"
-#include "shell/main.h"
-#include "shell/mainscreen.h"
+#include "app/main.h"
+#include "app/mainscreen.h"
 #include "shell/params.h"
 
 namespace {

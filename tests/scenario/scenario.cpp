@@ -32,7 +32,7 @@
 #include "shell/alloc_log.h"
 #include "shell/chain.h"
 #include "shell/filedlg.h"
-#include "shell/main.h"
+#include "app/main.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/parscreen.h"

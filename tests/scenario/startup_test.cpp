@@ -7,7 +7,7 @@
 #include "editions/editions.h"
 #include "pc/console.h"
 #include "pc/memory.h"
-#include "shell/main.h"
+#include "app/main.h"
 #include "shell/params.h"
 
 namespace {

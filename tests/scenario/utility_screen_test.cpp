@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "scenario/tav_file.h"
-#include "shell/main.h"
+#include "app/main.h"
 
 namespace {
 

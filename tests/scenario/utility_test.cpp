@@ -3,7 +3,7 @@
 #include "scenario/scenario.h"
 
 #include "scenario/tav_file.h"
-#include "shell/main.h"
+#include "app/main.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "shell/alloc_log.h"
 #include "shell/chain.h"
 #include "shell/params.h"
-#include "device/dir.h"
 
 namespace {
 
@@ -209,21 +208,6 @@ TEST_F(ChainTest, CopiesAreSeparateBlocks) {
     EXPECT_EQ(std::vector<uint8_t>(d, d + 4), std::vector<uint8_t>(bytes, bytes + 4));
     log_free(s);
     log_free(d);
-}
-
-// Without an instrument the transfer cannot open: the load gives nothing and
-// keeps nothing.
-TEST_F(ChainTest, DirectoryLoadWithoutAnInstrument) {
-    params_reset();
-    dir_request req = {&param_table[type_row], 0, 69, 256, ram_marker};
-    uint32_t used = near_used();
-    for (int i = 0; i < 20; i++)
-        pc.key('x');
-    chain_link* root = reinterpret_cast<chain_link*>(1);
-    pc.run([&] { root = inpchain(chain_directory, &req, dir_reply_size); });
-    EXPECT_EQ(root, nullptr);
-    EXPECT_TRUE(pc.screen_has("In inpchain any key")) << pc.screen();
-    EXPECT_EQ(near_used(), used);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Start-up, the outer and inner passes of the main screen, and the ends of the
 // program. The actions of the main menu are in main_actions.cpp.
-#include "shell/main.h"
+#include "app/main.h"
 
 #include <cctype>
 #include <cstdint>
@@ -18,11 +18,12 @@
 #include "pc/process.h"
 #include "shell/alloc_log.h"
 #include "shell/crit_err.h"
-#include "shell/ctrbreak.h"
-#include "shell/edition.h"
+#include "shell/error_abort.h"
+#include "app/ctrbreak.h"
+#include "app/edition.h"
 #include "shell/input.h"
-#include "shell/main_actions.h"
-#include "shell/mainscreen.h"
+#include "app/main_actions.h"
+#include "app/mainscreen.h"
 #include "shell/menu.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
@@ -286,15 +287,6 @@ int32_t ramzone_of(int32_t mode) {
     }
 }
 
-void error_abort(const char* msg, const char* name) {
-    pc::con_printf("%s %s\r\n\a", msg, name);
-    pc::con_puts("Program Will Be ABORTED!! [Any Key]\r\n");
-    wait_key();
-    silence_edition();
-    midi_close();
-    pc::dos_abort();
-}
-
 void shell_main_reset() {
     shell = ShellMain{};
     shell.device_id = -1;
@@ -304,7 +296,7 @@ void shell_main_reset() {
     shell.open_label = "  OPEN  ";
     std::strcpy(shell.open_file_name, "NO FILE OPEN.tav");
     shell.device_info[6] = 5;
-    shell.dir_req = {&param_table[type_row], -1, host_id, dir_transfer_size, 0};
+    shell.dir_req = {&param_table[type_row], -1, host_id_default, dir_transfer_size, 0};
     for (int32_t& v : shell.reopen_snapshot)
         v = -1;
     shell.reopen_due = 1;
@@ -314,6 +306,8 @@ int tavro_main(const edition& ed) {
     shell_main_reset();
     shell.ed = &ed;
     the_edition = &ed;
+    set_abort_close(close_for_end);
+    running_device_edition = &ed.device;
     std::strcpy(main_menu[0].label, ed.first_label);
     // The PC names the mistakes of its own settings first, as a PC named
     // those of its start-up files before any program ran.

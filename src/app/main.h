@@ -10,7 +10,6 @@
 
 struct edition;
 
-constexpr int32_t all_zones_filter = 100000;
 // Parameter 0 set to this starts the allocation-log dialogue (see README).
 constexpr int32_t diagnostic_mode = 99;
 
@@ -53,9 +52,5 @@ int tavro_main(const edition& ed);
 
 // The zone filter of the directory load from parameter 0 (Mode).
 int32_t ramzone_of(int32_t mode);
-
-// The fatal end for a file or table the program cannot do without: the
-// message, a key, the MIDI interface closed, abnormal termination (status 3).
-[[noreturn]] void error_abort(const char* msg, const char* name);
 
 void shell_main_reset(); // the run's state back to its start (tests)

@@ -4,9 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "device/device_edition.h"
+
 struct param_rec;
 struct chain_link;
-struct list_context;
 struct mem_obj;
 
 // Main-menu action 0: the Edit, List and Print front end.
@@ -14,11 +15,6 @@ using editor_entry = int16_t (*)(int16_t level, chain_link** memory_root, mem_ob
                                  int16_t bufsize, chain_link** dev_dir_root, int16_t device_id,
                                  int16_t host_id, param_rec* table, uint8_t* device_info,
                                  int32_t Ramzone);
-// The front panel's F1 to F8 and F9.
-using play_note_entry = void (*)(int16_t* level, param_rec* table, int16_t key, list_context* ctx,
-                                 uint8_t* device_info, int16_t host_id, int16_t device_id,
-                                 int16_t program, int16_t channel);
-using new_play_par_entry = void (*)(int16_t* level, param_rec* table, list_context* ctx);
 // Ends what the audition left sounding, before an end of the program.
 using silence_entry = void (*)();
 
@@ -30,22 +26,18 @@ struct edition {
     const char* product_line;                       // with its "\r\n"
     const char* maker_indent;                       // blanks before the maker's name
     const char* main_screen;                        // tavrom.scr
-    const char* utility_screen;                     // tavrou.scr
-    const char* panel_screen;                       // tavrop.scr
     const char* first_label;                        // label of main-menu row 0
     const char* first_caption;                      // written under it at (2,2)
-    bool panel_play_keys;                           // F1 to F9 on the front panel
     editor_entry editor;                            // null: action 0 only repaints
-    play_note_entry play_note;                      // null in the librarian
-    new_play_par_entry new_play_par;
     silence_entry silence;
+    device_edition device; // the utility's and the panel's part
 };
 
-// The edition that is running, for the screens that differ between editions
-// (the utility and the front panel read their screen files and play keys here).
+// The edition that is running; tavro_main sets it and running_device_edition
+// (its device part) before anything else runs.
 extern const edition* the_edition;
 
-// The ends of the program (Ctrl-Break, error_abort) call this before they
-// close the MIDI interface: the audition's notes get their offs and its
-// controllers their rest values.
-void silence_edition();
+// The ends of the program (Ctrl-Break, error_abort): the audition's notes get
+// their offs and its controllers their rest values, then the MIDI interface
+// is closed.
+void close_for_end();

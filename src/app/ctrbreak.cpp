@@ -1,13 +1,12 @@
 // Ctrl-Break: a question at the top left of whatever window is current.
-#include "shell/ctrbreak.h"
+#include "app/ctrbreak.h"
 
 #include <cctype>
 #include <cstdint>
 
 #include "pc/console.h"
-#include "shell/edition.h"
+#include "app/edition.h"
 #include "shell/input.h"
-#include "midi/midi_port.h"
 
 int ctr_break() {
     int x = pc::con_wherex(), y = pc::con_wherey();
@@ -18,8 +17,7 @@ int ctr_break() {
     pc::con_gotoxy(1, 1);
     pc::con_puts("  Abort program? [N/Y]        \b\b\b\b\a");
     if (std::toupper(wait_key()) == 'Y') {
-        silence_edition();
-        midi_close();
+        close_for_end();
         return 0;
     }
     if (kept) pc::con_puttext(1, 1, pc::screen_cols, pc::screen_rows, covered);

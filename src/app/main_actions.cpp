@@ -1,7 +1,7 @@
 // The main menu's actions. Pop-ups open at level 1 in the pop-up colours; a
 // pause is one second at the normal message timing. An action that leaves the
 // screen standing sets keep_screen; every other has it repainted.
-#include "shell/main_actions.h"
+#include "app/main_actions.h"
 
 #include <cctype>
 
@@ -14,10 +14,10 @@
 #include "objects/objstore.h"
 #include "objects/select.h"
 #include "pc/console.h"
-#include "shell/edition.h"
+#include "app/edition.h"
 #include "shell/input.h"
-#include "shell/main.h"
-#include "shell/mainscreen.h"
+#include "app/main.h"
+#include "app/mainscreen.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/parscreen.h"
@@ -93,8 +93,8 @@ void run_editor() {
     if (!shell.ed->editor) return; // the librarian only paints the screen again
     if (!shell.memory_filled) shell.memory_root = nullptr;
     shell.ed->editor(popup_level, &shell.memory_root, object_buffer, object_buffer_size,
-                     &shell.dev_dir, shell.device_id, host_id, param_table, shell.device_info,
-                     shell.Ramzone);
+                     &shell.dev_dir, shell.device_id, host_id_default, param_table,
+                     shell.device_info, shell.Ramzone);
 }
 
 void front() {
@@ -106,7 +106,7 @@ void front() {
             return;
         }
         pc::con_clrscr();
-        if (con_px(id, -host_id, shell.device_info) != 0) {
+        if (con_px(id, -host_id_default, shell.device_info) != 0) {
             pause();
             win_off(popup_level);
             return;
@@ -118,7 +118,7 @@ void front() {
         common('w', slot_plist_cache, 0);
         shell.device_id = id > 127 ? id - 128 : id;
     }
-    panel(popup_level, &shell.device_id, host_id, object_buffer, shell.buffer_object_size,
+    panel(popup_level, &shell.device_id, host_id_default, object_buffer, shell.buffer_object_size,
           object_buffer_size, par(par_midi_thru), shell.device_info, param_table);
     if (shell.expander_state == 0) {
         common('w', slot_open, 0);
@@ -160,7 +160,7 @@ void open_instrument() {
         win_off(popup_level);
         return;
     }
-    if (con_px(typed, -host_id, shell.device_info) != 0) {
+    if (con_px(typed, -host_id_default, shell.device_info) != 0) {
         shell.device_id = old_id;
         win_off(popup_level);
         return;
@@ -172,7 +172,7 @@ void open_instrument() {
     common('w', slot_plist_cache, 0);
     for (int16_t i = slot_program_first; i <= slot_program_last; ++i)
         common('w', i, 0);
-    shell.dev_dir = inpchain(chain_directory, &shell.dir_req, dir_reply_size);
+    shell.dev_dir = read_directory(&shell.dir_req, dir_reply_size);
     common('w', slot_open, 0);
     if (!shell.dev_dir) {
         pc::con_puts("\r\nDirectory Load Stopped\r\nPress Any Key");
@@ -220,7 +220,7 @@ void copy_device_to_memory() {
     popup(31, 7, 80, 14);
     shell.buffer_object_size =
         copy_dev_obj(shell.dev_dir, &shell.memory_root, object_buffer, object_buffer_size,
-                     &shell.device_id, host_id, shell.device_info, shell.Ramzone);
+                     &shell.device_id, host_id_default, shell.device_info, shell.Ramzone);
     win_off(popup_level);
     if (shell.memory_root) shell.memory_filled = 1;
 }
@@ -242,7 +242,7 @@ void copy_memory_to_device() {
     popup(1, 7, 50, 14);
     shell.buffer_object_size =
         copy_mem_obj(&shell.dev_dir, shell.memory_root, object_buffer, object_buffer_size,
-                     &shell.device_id, host_id, shell.device_info, shell.Ramzone);
+                     &shell.device_id, host_id_default, shell.device_info, shell.Ramzone);
     if (shell.buffer_object_size <= 0) press_any_key();
     win_off(popup_level);
 }
@@ -256,11 +256,9 @@ void more_device_objects() {
     popup(31, 10, 80, 20);
     // A renumbered object that the instrument would not take goes to memory.
     if (!shell.memory_filled) shell.memory_root = nullptr;
-    more_state.rescue_root = &shell.memory_root;
-    if (mod_menu(&shell.dev_dir, &shell.device_id, host_id, param_table, shell.device_info,
-                 shell.Ramzone) != 0)
+    if (mod_menu(&shell.dev_dir, &shell.device_id, host_id_default, param_table, shell.device_info,
+                 shell.Ramzone, &shell.memory_root) != 0)
         press_any_key();
-    more_state.rescue_root = nullptr;
     if (shell.memory_root) shell.memory_filled = 1;
     if (!shell.dev_dir) set_open(0); // device_id and device_info stay
     win_off(popup_level);
@@ -273,8 +271,8 @@ void more_memory_objects() {
     }
     int16_t memory_id = memory_list_form;
     popup(1, 10, 50, 20);
-    if (mod_menu(&shell.memory_root, &memory_id, host_id, param_table, shell.device_info,
-                 shell.Ramzone) != 0)
+    if (mod_menu(&shell.memory_root, &memory_id, host_id_default, param_table, shell.device_info,
+                 shell.Ramzone, nullptr) != 0)
         press_any_key();
     if (!shell.memory_root) shell.memory_filled = 0;
     win_off(popup_level);
@@ -351,9 +349,9 @@ void run_utility() {
     int16_t changed = 0;
     pc::con_clrscr();
     shell.buffer_object_size =
-        utility(popup_level, &shell.device_id, host_id, object_buffer, shell.buffer_object_size,
-                object_buffer_size, par(par_midi_thru), shell.device_info, &changed, param_table,
-                shell.Ramzone);
+        utility(popup_level, &shell.device_id, host_id_default, object_buffer,
+                shell.buffer_object_size, object_buffer_size, par(par_midi_thru), shell.device_info,
+                &changed, param_table, shell.Ramzone);
     popup(1, 7, 50, 14);
     if (shell.buffer_object_size > 0) {
         if (!take_returned_object()) return;

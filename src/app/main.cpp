@@ -44,15 +44,15 @@ constexpr int16_t reopen_row[reopen_rows] = {par_mode,     par_midi_thru, par_in
                                              par_sb_loc,   par_sb_irq};
 
 void main_colours() {
-    set_colours(par(par_main_back), par(par_main_text));
+    set_colours(par16(par_main_back), par16(par_main_text));
 }
 
 void take_interface_settings() {
-    shell.kind = par(par_interface);
-    shell.address = shell.kind == kind_midiator ? par(par_midiator) : par(par_midi_loc);
-    shell.irq = par(par_mpu_irq);
-    shell.sb_address = par(par_sb_loc);
-    shell.sb_irq = par(par_sb_irq);
+    shell.kind = par16(par_interface);
+    shell.address = shell.kind == kind_midiator ? par16(par_midiator) : par16(par_midi_loc);
+    shell.irq = par16(par_mpu_irq);
+    shell.sb_address = par16(par_sb_loc);
+    shell.sb_irq = par16(par_sb_irq);
 }
 
 [[noreturn]] void fail_start(const char* msg, int status) {
@@ -74,8 +74,8 @@ void start_up(const edition& ed) {
     shell.saved_attr = pc::con_attr();
     get_parm("tavro.par", par_terminator, param_table);
     shell.Ramzone = ramzone_of(param_table[par_mode].value);
-    pc::con_textmode(par(par_text_mode));
-    common('w', slot_kind, par(par_interface));
+    pc::con_textmode(par16(par_text_mode));
+    common('w', slot_kind, par16(par_interface));
     take_interface_settings();
     main_colours();
     pc::con_clrscr();
@@ -86,7 +86,7 @@ void start_up(const edition& ed) {
     // A diagnostic run that cannot open its log has nothing to show for itself.
     if (shell.Ramzone == diagnostic_mode && ckmem() < 0)
         fail_start("\r\n\aThe allocation log could not be opened.\r\n", 1);
-    win_on(0, 1, 1, 80, 25, par(par_main_back), par(par_main_text));
+    win_on(0, 1, 1, 80, 25, par16(par_main_back), par16(par_main_text));
     shell.screen_chain = inpchain(chain_screen_file, ed.main_screen, screen_line_size);
     if (!shell.screen_chain) error_abort("\a\r\nError reading screen file\r\n", ed.main_screen);
 }
@@ -107,7 +107,7 @@ void show_midi_disabled() {
 void send_thru_commands() {
     int16_t was = common('r', slot_open, 0);
     common('w', slot_open, 1);
-    if (par(par_midi_thru) == 0) {
+    if (par16(par_midi_thru) == 0) {
         midi_command(0x33);
         midi_command(0x88);
         midi_command(0x90);
@@ -155,14 +155,14 @@ void outer_pass() {
     save_wait(param_table);
     shell.keep_screen = 0;
     main_colours();
-    main_menu[main_menu_last + 1].x = par(par_main_hot);
-    win_on(0, 1, 1, 80, 25, par(par_main_back), par(par_main_text));
+    main_menu[main_menu_last + 1].x = par16(par_main_hot);
+    win_on(0, 1, 1, 80, 25, par16(par_main_back), par16(par_main_text));
     take_interface_settings();
-    common('w', slot_kind, par(par_interface));
+    common('w', slot_kind, par16(par_interface));
     shell.Ramzone = ramzone_of(param_table[par_mode].value);
-    common('w', slot_thru, par(par_midi_thru));
+    common('w', slot_thru, par16(par_midi_thru));
     reopen_interface();
-    pc::con_textmode(par(par_text_mode));
+    pc::con_textmode(par16(par_text_mode));
     main_colours();
     set_message_timing();
     shell.dir_req.zone_filter = shell.Ramzone;
@@ -177,10 +177,10 @@ void show_display() {
     get_display(shell.device_id, "", display_buffer);
     if (std::strncmp(display_buffer + display_sysx_at, "SysX ID", 7) != 0) return;
     int16_t channel = 0, program = 0;
-    win_on(1, 30, 20, 80, 25, par(par_popup_back), par(par_popup_text));
+    win_on(1, 30, 20, 80, 25, par16(par_popup_back), par16(par_popup_text));
     display_play(shell.device_id, &channel, &program, display_buffer, shell.device_info);
     win_off(1);
-    set_colours(par(par_list_back), par(par_list_text));
+    set_colours(par16(par_list_back), par16(par_list_text));
     pc::con_window(32, 11, 49, 14);
     // The box shows what display_play read last, not the page it left.
     pc::con_clrscr();
@@ -201,14 +201,14 @@ void paint_main_screen() {
     pc::con_gotoxy(32, 2);
     pc::con_puts(shell.open_label);
     if (shell.expander_state == 1) {
-        set_colours(par(par_list_back), par(par_list_text));
+        set_colours(par16(par_list_back), par16(par_list_text));
         if (shell.Ramzone != 0 && shell.interface_open) show_display();
         pc::con_window(1, 1, pc::screen_cols, pc::screen_rows);
     }
     if (!shell.keep_screen) {
         if (shell.expander_state == 1) {
             shell.ram_used = draw_list(shell.dev_dir, device_list_left, &shell.device_list_top);
-            set_colours(par(par_list_back), par(par_list_text));
+            set_colours(par16(par_list_back), par16(par_list_text));
             pc::con_gotoxy(4, 3);
             pc::con_printf("      DEVICE ID %3d     ", shell.device_id);
         } else {
@@ -217,7 +217,7 @@ void paint_main_screen() {
         }
         if (shell.memory_filled == 1) {
             draw_list(shell.memory_root, memory_list_left, &shell.memory_list_top);
-            set_colours(par(par_list_back), par(par_list_text));
+            set_colours(par16(par_list_back), par16(par_list_text));
             show_file_name(shell.open_file_name);
         } else {
             shell.memory_list_top = 1;
@@ -238,7 +238,7 @@ void paint_main_screen() {
 
 // SELECT, COPY and MORE ask which list: 'D' and 'M' make 11 to 16 of them.
 int16_t which_list(int16_t r) {
-    win_on(1, 30, 2 * r - 3, 51, 2 * r + 1, par(par_popup_back), par(par_popup_text));
+    win_on(1, 30, 2 * r - 3, 51, 2 * r + 1, par16(par_popup_back), par16(par_popup_text));
     if (r == 5)
         pc::con_puts(" [D] ==> Dev to Mem\r\n [M] <== Mem to Dev\r\n  ");
     else

@@ -32,7 +32,7 @@ constexpr int16_t cursor_expd_kbd = 3, cursor_select = 4, cursor_put = 5, cursor
 constexpr int16_t memory_list_form = -1; // the device id that selects the memory list
 
 void popup(int16_t left, int16_t top, int16_t right, int16_t bottom) {
-    win_on(popup_level, left, top, right, bottom, par(par_popup_back), par(par_popup_text));
+    win_on(popup_level, left, top, right, bottom, par16(par_popup_back), par16(par_popup_text));
 }
 
 void pause() {
@@ -119,7 +119,7 @@ void front() {
         shell.device_id = id > 127 ? id - 128 : id;
     }
     panel(popup_level, &shell.device_id, host_id_default, object_buffer, shell.buffer_object_size,
-          object_buffer_size, par(par_midi_thru), shell.device_info, param_table);
+          object_buffer_size, par16(par_midi_thru), shell.device_info, param_table);
     if (shell.expander_state == 0) {
         common('w', slot_open, 0);
         shell.device_id = -1;
@@ -167,7 +167,7 @@ void open_instrument() {
     }
     if (shell.device_id > 127) shell.device_id -= 128;
     common('w', slot_open, 1);
-    win_on(dialog_level, 32, 7, 79, 11, par(par_popup_back), par(par_popup_text));
+    win_on(dialog_level, 32, 7, 79, 11, par16(par_popup_back), par16(par_popup_text));
     common('w', slot_master_cache, 0);
     common('w', slot_plist_cache, 0);
     for (int16_t i = slot_program_first; i <= slot_program_last; ++i)
@@ -191,8 +191,8 @@ void open_instrument() {
 void select_device_objects() {
     if (shell.expander_state == 0) {
         not_open(32, 5, 57, 9);
-    } else if (sel_obj(shell.dev_dir, 0, par(par_list_back), par(par_list_text),
-                       par(par_list_select), &shell.device_list_top) < 0) {
+    } else if (sel_obj(shell.dev_dir, 0, par16(par_list_back), par16(par_list_text),
+                       par16(par_list_select), &shell.device_list_top) < 0) {
         shell.device_list_top = 1;
         refuse(32, 5, 71, 9, "\aNo Ram Objects In Expander!", shell.menu_cursor);
     }
@@ -202,8 +202,8 @@ void select_device_objects() {
 void select_memory_objects() {
     if (!shell.memory_filled) {
         nothing_in_memory(24, 5, 49, 9, cursor_get);
-    } else if (sel_obj(shell.memory_root, 1, par(par_list_back), par(par_list_text),
-                       par(par_list_select), &shell.memory_list_top) < 0) {
+    } else if (sel_obj(shell.memory_root, 1, par16(par_list_back), par16(par_list_text),
+                       par16(par_list_select), &shell.memory_list_top) < 0) {
         shell.memory_list_top = 1;
         refuse(10, 5, 49, 9, "\aNo Objects In Memory!", cursor_get);
     }
@@ -350,8 +350,8 @@ void run_utility() {
     pc::con_clrscr();
     shell.buffer_object_size =
         utility(popup_level, &shell.device_id, host_id_default, object_buffer,
-                shell.buffer_object_size, object_buffer_size, par(par_midi_thru), shell.device_info,
-                &changed, param_table, shell.Ramzone);
+                shell.buffer_object_size, object_buffer_size, par16(par_midi_thru),
+                shell.device_info, &changed, param_table, shell.Ramzone);
     popup(1, 7, 50, 14);
     if (shell.buffer_object_size > 0) {
         if (!take_returned_object()) return;
@@ -389,7 +389,7 @@ void forget_instrument() {
     shell.device_id = -1;
 }
 
-int16_t par(int16_t row) {
+int16_t par16(int16_t row) {
     return static_cast<int16_t>(param_table[row].value);
 }
 
@@ -399,7 +399,7 @@ bool run_action(int16_t r) {
         run_editor();
         return true;
     case action_new:
-        shell.par_reenter = new_par(popup_level, par(par_popup_back), par(par_popup_text),
+        shell.par_reenter = new_par(popup_level, par16(par_popup_back), par16(par_popup_text),
                                     param_table, par_end_row, type_row, "tavro.par");
         return false;
     case action_front:

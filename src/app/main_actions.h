@@ -21,8 +21,8 @@ enum main_action : int16_t {
     more_memory = 16,
 };
 
-// A main-table row's value as the 16-bit number the screens take.
-int16_t par(int16_t row);
+// A main-table row's value cut to its low 16 bits, the number the screens take.
+int16_t par16(int16_t row);
 
 // Runs one result of the main menu; false when the inner loop ends (NEW, QUIT).
 bool run_action(int16_t r);

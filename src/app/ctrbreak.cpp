@@ -1,12 +1,11 @@
 // Ctrl-Break: a question at the top left of whatever window is current.
 #include "app/ctrbreak.h"
 
-#include <cctype>
 #include <cstdint>
 
 #include "pc/console.h"
 #include "app/edition.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 
 int ctr_break() {
     int x = pc::con_wherex(), y = pc::con_wherey();
@@ -16,7 +15,7 @@ int ctr_break() {
     bool kept = pc::con_gettext(1, 1, pc::screen_cols, pc::screen_rows, covered);
     pc::con_gotoxy(1, 1);
     pc::con_puts("  Abort program? [N/Y]        \b\b\b\b\a");
-    if (std::toupper(wait_key()) == 'Y') {
+    if (yes_key()) {
         close_for_end();
         return 0;
     }

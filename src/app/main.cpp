@@ -2,7 +2,6 @@
 // program. The actions of the main menu are in main_actions.cpp.
 #include "app/main.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -21,7 +20,7 @@
 #include "shell/error_abort.h"
 #include "app/ctrbreak.h"
 #include "app/edition.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "app/main_actions.h"
 #include "app/mainscreen.h"
 #include "shell/menu.h"
@@ -243,7 +242,7 @@ int16_t which_list(int16_t r) {
         pc::con_puts(" [D] ==> Dev to Mem\r\n [M] <== Mem to Dev\r\n  ");
     else
         pc::con_puts(" [D] Device Objects\r\n [M] Memory Objects\r\n  ");
-    int key = std::toupper(wait_key());
+    int key = upper_key();
     win_off(1);
     if (key == 'D') return r + 7;
     if (key == 'M') return r + 10;

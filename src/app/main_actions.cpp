@@ -3,8 +3,6 @@
 // screen standing sets keep_screen; every other has it repainted.
 #include "app/main_actions.h"
 
-#include <cctype>
-
 #include "device/connect.h"
 #include "device/panel.h"
 #include "device/utility.h"
@@ -16,6 +14,7 @@
 #include "pc/console.h"
 #include "app/edition.h"
 #include "shell/input.h"
+#include "shell/keys.h"
 #include "app/main.h"
 #include "app/mainscreen.h"
 #include "shell/msgtime.h"
@@ -37,10 +36,6 @@ void popup(int16_t left, int16_t top, int16_t right, int16_t bottom) {
 
 void pause() {
     cdelay(pause_units);
-}
-
-int upper_key() {
-    return std::toupper(wait_key());
 }
 
 // A refusal in a pop-up of its own: the message, a pause, the cursor moved.
@@ -129,7 +124,7 @@ void front() {
 void close_instrument() {
     popup(31, 3, 52, 5);
     pc::con_puts("ARE YOU SURE [N/Y]");
-    if (upper_key() != 'Y') {
+    if (!yes_key()) {
         win_off(popup_level);
         return;
     }
@@ -372,7 +367,7 @@ void run_utility() {
 bool quit() {
     popup(59, 3, 79, 5);
     pc::con_puts("ARE YOU SURE [N/Y]");
-    bool yes = upper_key() == 'Y';
+    bool yes = yes_key();
     win_off(popup_level);
     if (!yes) return true;
     pc::con_clrscr();

@@ -5,7 +5,6 @@
 // transfer of its own, so none of these is called inside another transfer.
 #include "device/channels.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "device/dir.h"
@@ -16,7 +15,7 @@
 #include "device/xfer.h"
 #include "pc/console.h"
 #include "shell/alloc_log.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/slots.h"
 #include "shell/words.h"
 
@@ -35,15 +34,9 @@ constexpr int16_t channel_words_at = 160; // from engine 5: an entry number per 
 constexpr int16_t list_last_at = 6;       // program list: index of the last entry
 constexpr int16_t list_first_at = 8;      // program list: offset of the first entry, less 8
 constexpr int16_t list_reply_size = reply_buffer + 1;
-constexpr int key_esc = 27;
 
 bool entry_numbers(const uint8_t* device_info) {
     return device_info[4] >= 5;
-}
-
-int upper_key() {
-    int k = wait_key();
-    return k > 0 && k < 256 ? std::toupper(k) : k;
 }
 
 mem_obj* master_read_buffer() {

@@ -14,7 +14,7 @@
 #include "objects/objstore.h"
 #include "pc/console.h"
 #include "shell/chain.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/slots.h"
@@ -26,7 +26,6 @@ constexpr int16_t pause_units = 1000;
 constexpr int16_t first_list_line = 3;
 constexpr int16_t lines_per_page = 23;
 constexpr int dots_every = 5;
-constexpr int key_esc = 27;
 
 void list_header() {
     pc::con_puts("TYPE     ID-#   SIZE       ZONE       NAME \r\n\r\n");

@@ -2,8 +2,8 @@
 
 #include "device/packets.h"
 #include "pc/console.h"
-#include "pc/keyboard.h"
 #include "shell/alloc_log.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 
 #include <cstring>
@@ -110,7 +110,7 @@ template <size_t N> void report(const char* prefix, const CodeText (&texts)[N], 
     else
         pc::con_printf("\aUnknown Error # %d ", code);
     pc::con_puts("\n\rPress Any Key ");
-    if (pc::key_getch() == 0) pc::key_getch();
+    wait_key();
     pc::con_puts("\n\r");
 }
 

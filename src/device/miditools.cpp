@@ -4,7 +4,6 @@
 #include "device/miditools.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "midi/exchange.h"
 #include "midi/midi_port.h"
@@ -16,6 +15,7 @@
 #include "shell/alloc_log.h"
 #include "shell/hexdump.h"
 #include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 #include "shell/wait.h"
 
@@ -28,31 +28,13 @@ constexpr int16_t program_pause = 10; // after a byte prog_change could not send
 constexpr int32_t bytes_per_mark = 20;
 constexpr int load_tries = 3;
 constexpr int16_t longest_delay = 32767; // message-time units cdelay can wait
-constexpr int key_enter = 13;
-constexpr int key_esc = 27;
 constexpr int16_t sx_begin = 0xF0;
 constexpr int16_t sx_finish = 0xF7;
 constexpr int16_t program_change = 0xC0;
 
-int upper_key() {
-    int k = wait_key();
-    return k >= 0 && k < 256 ? std::toupper(k) : k;
-}
-
 bool yes(const char* question) {
     pc::con_puts(question);
-    return upper_key() == 'Y';
-}
-
-// A key that waits is taken whole; true for Esc (bit 7 cleared).
-bool esc_waiting() {
-    if (!pc::key_hit()) return false;
-    int k = pc::key_getch();
-    if (k == 0) {
-        pc::key_getch();
-        return false;
-    }
-    return (k & 0x7F) == key_esc;
+    return yes_key();
 }
 
 // A byte the interface keeps refusing is dropped after its tries.
@@ -173,7 +155,7 @@ bool sysex_or_confirmed(const ToolBuffer& b) {
     if (b.bytes[0] == sx_begin && b.bytes[b.last] == sx_finish) return true;
     pc::con_puts("\a\r\n Caution: First byte not F0 or Last byte not F7 (Non- SysExcl data)\r\n"
                  "\r\n  CONTINUE ?  [N/Y] ");
-    if (upper_key() != 'Y') return false;
+    if (!yes_key()) return false;
     pc::con_puts("\r\n");
     return true;
 }
@@ -238,8 +220,7 @@ void offer(int16_t level, int16_t mode, const ToolBuffer& b, const param_rec* ta
 // at its nearest limit.
 int16_t ask_delay() {
     pc::con_puts(" Enter Delay (in seconds) between SysExcl messages [Enter = 0] ");
-    int k = pc::key_getch();
-    if (k == 0) k = pc::key_getch();
+    int k = read_key_code();
     if ((k & 0x7F) == key_enter) return 0;
     pc::key_ungetch(k);
     pc::con_printf("%c", k);
@@ -412,7 +393,7 @@ int16_t midi_out(int16_t mode, const uint8_t* buffer, const uint8_t* far_buffer,
             cdelay(delay);
         }
         if ((i + 1) % bytes_per_mark != 0) continue;
-        if (esc_waiting()) {
+        if (esc_waiting_7bit()) {
             pc::con_puts("\a \r\nAborted\r\n");
             cdelay(short_pause);
             exchange_end();

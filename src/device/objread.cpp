@@ -5,7 +5,6 @@
 // so that a buffer a failed read has touched never passes for an object.
 #include "device/objread.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -14,7 +13,7 @@
 #include "objects/objstore.h"
 #include "pc/console.h"
 #include "shell/hexdump.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 #include "shell/slots.h"
 #include "shell/words.h"
@@ -23,7 +22,6 @@ namespace {
 
 constexpr int16_t pause_units = 1000;
 constexpr int16_t read_tries = 2;
-constexpr int key_ctrl_p = 0x10;
 
 // What one try of the chunk reading came to.
 enum class ReadEnd { complete, refused, failed };
@@ -167,7 +165,7 @@ void show_object(const mem_obj* b) {
     pc::con_printf("Size %4ld   ", long(b->dir.size));
     pc::con_printf("Name %16s\r\n", b->dir.name);
     pc::con_puts("Any key for MENU\r\n");
-    if (std::toupper(wait_key()) != key_ctrl_p) {
+    if (upper_key() != key_ctrl_p) {
         pause();
         return;
     }

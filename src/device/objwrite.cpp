@@ -12,7 +12,7 @@
 #include "device/xfer.h"
 #include "objects/objstore.h"
 #include "pc/console.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/slots.h"

@@ -17,9 +17,10 @@
 #include "midi/midi_port.h"
 #include "pc/clock.h"
 #include "pc/console.h"
+#include "pc/keyboard.h"
 #include "shell/chain.h"
 #include "device/device_edition.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/slots.h"
@@ -108,7 +109,6 @@ constexpr int16_t play_tries = 3;
 constexpr int16_t updates_per_notice = 5;
 constexpr int16_t walk_ups_new = 27, walk_ups_old = 8;
 constexpr int16_t text_size = display_size - display_text_at;
-constexpr int key_f1 = 59, key_f8 = 66, key_f9 = 67;
 constexpr int16_t hint_row = 17;
 constexpr int16_t panel_p_x = 10, panel_p_y = 13; // the screen file's 'P', whole screen
 constexpr int16_t start_cursor = 6;               // the U button
@@ -227,8 +227,7 @@ bool operator_agrees(int16_t v, int16_t new_id) {
     pc::con_puts("\aSysX ID Change with this operation!\r\n");
     pc::con_printf("Current SysX = %d\r\nNew SysX     = %d\r\n", v, new_id);
     pc::con_puts("Is SysX Change ok ([N/Y] ?\r\n");
-    int k = wait_key();
-    return k > 0 && k < 256 && std::toupper(k) == 'Y';
+    return yes_key();
 }
 
 // ---- the panel ----
@@ -310,25 +309,15 @@ void show_status(const PanelRun& run, bool play_keys) {
     pc::con_printf("Device ID %d", run.id);
 }
 
-// The audition key of an extended key's scan code (F1 to F10 with or
-// without Shift, Ctrl or Alt), or 0.
-int play_key(int scan) {
-    if (scan >= 59 && scan <= 68) return scan;
-    if (scan >= 84 && scan <= 93) return scan - 25;
-    if (scan >= 94 && scan <= 103) return scan - 35;
-    if (scan >= 104 && scan <= 113) return scan - 45;
-    return 0;
-}
-
 // F1 to F8 play (true: the pass starts again); F9 edits the play parameters.
 bool audition(PanelRun& run, int key, param_rec* table, uint8_t* device_info, int16_t host_id) {
     const device_edition* ed = running_device_edition;
-    if (key == key_f9) {
+    if (key == pc::scan::f9) {
         if (ed->new_play_par) ed->new_play_par(&run.level, table, &run.ctx);
         run.parsed = false;
         return false;
     }
-    if (key < key_f1 || key > key_f8) return false;
+    if (key < pc::scan::f1 || key > pc::scan::f8) return false;
     int x = pc::con_wherex(), y = pc::con_wherey();
     if (ed->play_note)
         ed->play_note(&run.level, table, static_cast<int16_t>(key), &run.ctx, device_info, host_id,
@@ -372,7 +361,7 @@ void run_panel(PanelRun& run, chain_link* screen, bool play_keys, uint8_t* devic
         int16_t r = movescrn(panel_menu, run.cursor, panel_last_row);
         run.just_played = false;
         if (r < menu_scan_base && play_keys &&
-            audition(run, play_key(menu_scan_base - r), table, device_info, host_id))
+            audition(run, fkey_scan(menu_scan_base - r), table, device_info, host_id))
             continue;
         if (r >= 0) run.cursor = r;
         if (r == panel_quit_row) return;

@@ -5,6 +5,7 @@
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/keyboard.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 #include "shell/wait.h"
 
@@ -40,23 +41,7 @@ void sysex_settle() {
 
 namespace {
 
-constexpr int esc_key = 27;
 constexpr int end_tries = 100;
-
-// A key that waits is read (an extended key is two reads); true for Esc.
-bool esc_pressed() {
-    if (!pc::key_hit()) return false;
-    int k = pc::key_getch();
-    if (k == 0) {
-        pc::key_getch();
-        return false;
-    }
-    return k == esc_key;
-}
-
-void wait_key() {
-    if (pc::key_getch() == 0) pc::key_getch();
-}
 
 bool past(int32_t deadline) {
     return pc::bios_ticks() > deadline;
@@ -133,7 +118,7 @@ bool quietly_dropped(int b) {
 // Waits for the F0: 0 when it came, else the result to return.
 int16_t wait_start(uint8_t* buf, int32_t* deadline) {
     for (;;) {
-        if (esc_pressed()) return empty_message(buf, sx_esc);
+        if (esc_waiting()) return empty_message(buf, sx_esc);
         int b = midi_get();
         if (b == sx_start) {
             buf[0] = sx_start;
@@ -159,7 +144,7 @@ int16_t wait_start(uint8_t* buf, int32_t* deadline) {
 
 int16_t sys_excl_out(const uint8_t* msg) {
     for (int i = 0;;) {
-        if (esc_pressed()) {
+        if (esc_waiting()) {
             for (int t = 0; t < end_tries && midi_put(sx_end) == 0; t++)
                 cdelay(1);
             return sx_esc;
@@ -179,7 +164,7 @@ int16_t sys_excl_in(uint8_t* buf, int16_t limit) {
     if (int16_t r = wait_start(buf, &deadline); r != 0) return r;
     int16_t count = 1, skip = 0;
     for (;;) {
-        if (esc_pressed()) {
+        if (esc_waiting()) {
             if (count > 1) buf[count - 1] = sx_end;
             sysex.cut_message = 1;
             return sx_esc;

@@ -27,6 +27,7 @@
 #include "shell/chain.h"
 #include "device/device_edition.h"
 #include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/slots.h"

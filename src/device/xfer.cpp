@@ -5,8 +5,8 @@
 #include "midi/exchange.h"
 #include "midi/midi_port.h"
 #include "pc/console.h"
-#include "pc/keyboard.h"
 #include "shell/alloc_log.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 
 #include <cstring>
@@ -25,10 +25,6 @@ constexpr uint8_t sync_first = 0x78;
 constexpr int stages = 5;
 
 const char spinner_cycle[] = " .:*#";
-
-void wait_key() {
-    if (pc::key_getch() == 0) pc::key_getch();
-}
 
 char next_spinner(char c) {
     const char* at = std::strchr(spinner_cycle, c);

@@ -12,7 +12,7 @@
 #include "pc/console.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/parscreen.h"

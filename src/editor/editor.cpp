@@ -20,7 +20,7 @@
 #include "editor/tables.h"
 #include "pc/console.h"
 #include "pc/keyboard.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/menu.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
@@ -70,14 +70,6 @@ constexpr int16_t frame_mark = paint_blink;
 constexpr int16_t setup_single_write = 5; // setup versions that take one parameter
 constexpr int setup_version_at = 6;       // in device_info
 
-constexpr int16_t fkey_first = 59; // F1 .. F10
-constexpr int16_t fkey_play_last = 66;
-constexpr int16_t fkey_play_par = 67; // F9
-constexpr int16_t fkey_last = 68;
-constexpr int16_t shift_fkeys = 84, ctrl_fkeys = 94, alt_fkeys = 104;
-constexpr int16_t fkeys_in_row = 10;
-constexpr int key_esc_code = 27;
-
 constexpr int16_t result_not_restored = -9;
 constexpr int16_t result_pair_failed = -18;
 
@@ -94,8 +86,8 @@ constexpr int16_t key_internal = 2;
 constexpr int16_t key_none = 0;      // nothing to do: the next pass paints nothing
 constexpr int16_t key_entry = 4;     // value entry, the typed key its first character
 constexpr int16_t key_function = 14; // a function key, its number in the typed key
-constexpr int16_t key_esc = 26;
-constexpr int16_t key_end = 27; // PgUp
+constexpr int16_t key_abort = 26;    // Esc
+constexpr int16_t key_end = 27;      // PgUp
 constexpr int16_t key_start = 32;
 
 constexpr int16_t change_none = 0;
@@ -371,7 +363,7 @@ bool pass(EditLevel& e) {
         c->highlight = 0;
         list_field(e, e.previous);
     }
-    if (e.key.kind == key_internal && (e.key.code == key_esc || e.key.code == key_end))
+    if (e.key.kind == key_internal && (e.key.code == key_abort || e.key.code == key_end))
         return false;
     if (e.moved) c->value = no_value;
     if (e.type == type_layer && e.h == layer_locked_field && !e.moved) refuse_layer_change(e);
@@ -381,27 +373,19 @@ bool pass(EditLevel& e) {
 // ---- keys ----
 
 EditKey read_key(int16_t* typed) {
-    int k = pc::key_getch();
-    if (k == 0) {
-        int16_t s = static_cast<int16_t>(pc::key_getch());
-        int16_t base = 0;
-        if (s >= fkey_first && s <= fkey_last)
-            base = fkey_first;
-        else if (s >= shift_fkeys && s < shift_fkeys + fkeys_in_row)
-            base = shift_fkeys;
-        else if (s >= ctrl_fkeys && s < ctrl_fkeys + fkeys_in_row)
-            base = ctrl_fkeys;
-        else if (s >= alt_fkeys && s < alt_fkeys + fkeys_in_row)
-            base = alt_fkeys;
-        if (base == 0) return {s, key_extended};
-        *typed = static_cast<int16_t>(s - base + fkey_first);
+    bool extended;
+    int k = read_key_code(&extended);
+    if (extended) {
+        int f = fkey_scan(k);
+        if (f == 0) return {static_cast<int16_t>(k), key_extended};
+        *typed = static_cast<int16_t>(f);
         return {key_function, key_internal};
     }
     if ((k >= '0' && k <= '9') || k == '+' || k == '-') {
         *typed = static_cast<int16_t>(k);
         return {key_entry, key_internal};
     }
-    if (k == key_esc_code) return {key_esc, key_internal};
+    if (k == key_esc) return {key_abort, key_internal};
     return {static_cast<int16_t>(k), key_plain};
 }
 
@@ -560,10 +544,7 @@ void value_entry(EditLevel& e) {
     pc::key_ungetch(e.typed);
     int64_t v = 0;
     int got = pc::con_scan_wide(&v);
-    int k = pc::key_getch();
-    bool extended = k == 0;
-    if (extended) pc::key_getch();
-    if (!extended && k == key_esc_code) {
+    if (wait_key() == key_esc) { // the key that ended the number
         e.key = {key_none, key_internal};
     } else if (got == 1) {
         // beyond 16 bits the value is out of every range, never wrapped into one
@@ -641,7 +622,7 @@ void write_then(EditLevel& e, int16_t after, int16_t key) {
     e.after = after_none;
     e.key = {key_none, key_internal};
     if (after == after_end) end_edit(e, key_end);
-    if (after == after_esc) end_edit(e, key_esc);
+    if (after == after_esc) end_edit(e, key_abort);
     if (after == after_play) play(e, key);
 }
 
@@ -649,12 +630,12 @@ void function_key(EditLevel& e) {
     int16_t f = e.typed;
     e.key = {key_none, key_internal};
     if (e.source != 1 || f == 0) return;
-    if (f >= fkey_first && f <= fkey_play_last) {
+    if (f >= pc::scan::f1 && f <= pc::scan::f8) {
         if (pending(e))
             write_then(e, after_play, f);
         else
             play(e, f);
-    } else if (f == fkey_play_par) {
+    } else if (f == pc::scan::f9) {
         new_play_par(e.level, e.table, e.ctx);
     }
 }
@@ -750,11 +731,11 @@ void act_internal(EditLevel& e) {
     case key_function:
         function_key(e);
         return;
-    case key_esc:
+    case key_abort:
         if (pending(e))
             write_then(e, after_esc, 0);
         else
-            end_edit(e, key_esc);
+            end_edit(e, key_abort);
         return;
     default: // the start of the loop, or nothing
         e.key = {key_none, key_internal};
@@ -914,6 +895,6 @@ int16_t edit_lst_loop(int16_t* level, int16_t device_id, param_rec* param_table,
         close_object_window(e);
         return e.result;
     }
-    if (e.key.code == key_esc) return ctx->changed ? edit_abort_changed : edit_abort_unchanged;
+    if (e.key.code == key_abort) return ctx->changed ? edit_abort_changed : edit_abort_unchanged;
     return 0;
 }

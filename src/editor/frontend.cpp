@@ -2,7 +2,6 @@
 // the print destination and the walk over the selected objects.
 #include "editor/frontend.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "device/list_context.h"
@@ -19,7 +18,7 @@
 #include "shell/alloc_log.h"
 #include "shell/chain.h"
 #include "shell/crit_err.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/window.h"
@@ -76,16 +75,12 @@ void close_windows(const EditRun& R, int16_t n) {
         win_off(l);
 }
 
-int read_choice() {
-    return std::toupper(wait_key());
-}
-
 bool ask_action(EditRun& R) {
     popup(R, R.level, 5, 3, 33, 8);
     R.menus = 1;
     pc::con_puts(" [E] Edit  Object Contents\r\n [L] List  Object Contents\r\n"
                  " [P] Print Object Contents\r\n");
-    R.what = read_choice();
+    R.what = upper_key();
     if (R.what != 'E' && R.what != 'L' && R.what != 'P' && R.what != 'F') return false;
     if (R.what == 'E') list_ctx.all_objects = 0;
     return true;
@@ -100,7 +95,7 @@ bool ask_source(EditRun& R) {
         pc::con_puts(" [D] Device Object \r\n [M] Memory Object \r\n");
         if (R.what == 'P') pc::con_puts(" [P] Page (Form Feed)\r\n");
     }
-    int k = read_choice();
+    int k = upper_key();
     if (R.what == 'F') {
         if (k != 'A' && k != 'R') return false;
         R.forced = true;
@@ -117,7 +112,7 @@ bool ask_nesting(EditRun& R) {
     popup(R, static_cast<int16_t>(R.level + 2), 9, 10, 37, 15);
     R.menus = 3;
     pc::con_puts(" [T] Top Object \r\n [A] All Objects\r\n");
-    int k = read_choice();
+    int k = upper_key();
     if (k != 'T' && k != 'A') return false;
     list_ctx.all_objects = k == 'A' ? 1 : 0;
     R.offset = 3;
@@ -361,7 +356,7 @@ int16_t after_edit(int16_t edited, uint8_t* data, const uint8_t* restore, const 
                      "[Y/N]\n\r[Y],[ESC] ==> Yes Restore (Changes Lost)\n\r[N]       ==> No  Do "
                      "Not Restore (Keep changes)");
         pc::con_gotoxy(33, 2);
-        int k = read_choice();
+        int k = upper_key();
         pc::con_clrscr();
         if (k == 'N') {
             *message = "\aCHANGES KEPT - Original Object LOST! ";

@@ -3,7 +3,6 @@
 // the editor, and the nested listings of All Objects.
 #include "editor/lister.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -19,9 +18,8 @@
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/files.h"
-#include "pc/keyboard.h"
 #include "shell/alloc_log.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/slots.h"
@@ -32,7 +30,6 @@ ListerState lister;
 
 namespace {
 
-constexpr int key_esc = 27;
 constexpr int16_t not_valid = -111;      // an enumerated value the tables mark as not valid
 constexpr int16_t type_lfo_shape = 68;   // 'D'
 constexpr int16_t type_sound_block = 69; // 'E'
@@ -137,16 +134,6 @@ void date_text(char* s, size_t n) {
     int wd = (y + y / 4 - y / 100 + y / 400 + shift[month - 1] + t.day) % 7;
     std::snprintf(s, n, "%s %s %2d %02d:%02d:%02d %d", days[wd], months[month - 1], t.day, t.hour,
                   t.minute, t.second, t.year);
-}
-
-bool esc_waiting() {
-    if (!pc::key_hit()) return false;
-    int k = pc::key_getch();
-    if (k == 0) {
-        pc::key_getch();
-        return false;
-    }
-    return k == key_esc;
 }
 
 // A field whose bytes lie outside the image is not there: nothing is read,
@@ -525,7 +512,7 @@ int16_t print_byte_list(Listing& L, const field_desc* fd, const ByteList& b) {
     win_on(*L.level, 33, 2, 66, 5, popup_back(L.table), popup_text(L.table));
     pc::con_printf("%c", 7);
     pc::con_puts(" Print Program Names [N/Y] ? ");
-    L.ctx->program_names = std::toupper(wait_key()) == 'Y' ? 1 : 0;
+    L.ctx->program_names = yes_key() ? 1 : 0;
     win_off(*L.level);
     return L.ctx->program_names ? print_names(L, fd, b) : print_entries(L, fd, b);
 }

@@ -10,7 +10,7 @@
 #include "objects/objstore.h"
 #include "pc/console.h"
 #include "shell/chain.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/params.h"
 #include "shell/window.h"
 #include "shell/words.h"

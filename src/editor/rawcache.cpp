@@ -12,7 +12,7 @@
 #include "pc/console.h"
 #include "shell/alloc_log.h"
 #include "shell/crit_err.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/error_abort.h"
 #include "shell/msgtime.h"
 

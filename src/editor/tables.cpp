@@ -7,11 +7,10 @@
 #include "editor/rawcache.h"
 #include "editor/table_load.h"
 #include "pc/console.h"
-#include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "shell/alloc_log.h"
 #include "shell/crit_err.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/error_abort.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
@@ -20,7 +19,6 @@
 StructTables struct_tables;
 
 constexpr int16_t near_warning_wait = 500;
-constexpr int key_esc = 27;
 constexpr int info_engine = 4;
 constexpr int info_setup = 6;
 constexpr int16_t model_default = 2; // Esc at the model prompt

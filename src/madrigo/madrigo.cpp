@@ -7,7 +7,7 @@
 #include "pc/console.h"
 #include "pc/memory.h"
 #include "shell/crit_err.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 
 static void show_banner() {
     pc::con_puts("                           TESSALY MIDIWARE MADRIGO                 \n\r\n\r");

@@ -75,6 +75,4 @@ int write_output();
 // Asks for a file name until one is typed; appends ext when the name has no
 // '.' and is short. -1 for Esc.
 int16_t ask_file_name(char* name, const char* prompt, const char* ext);
-// A key, an extended key's scan code swallowed with it.
-int read_key();
 void pause_second();

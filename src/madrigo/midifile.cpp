@@ -10,8 +10,7 @@
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/files.h"
-#include "pc/keyboard.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/words.h"
 
 MadrigoState madrigo;
@@ -28,10 +27,8 @@ int16_t read_byte(pc::DosFile* f, uint8_t* b) {
     // A byte read is work done, so that the key test below is not taken for
     // the program idling at a prompt.
     pc::service_point();
-    if (pc::key_hit()) {
-        // Esc stops the reading anywhere; other keys are dropped.
-        if (read_key() == 27) return -1;
-    }
+    // Esc stops the reading anywhere; other keys are dropped.
+    if (esc_waiting()) return -1;
     *b = c;
     return 1;
 }

@@ -13,16 +13,11 @@
 #include "pc/keyboard.h"
 #include "shell/crit_err.h"
 #include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/words.h"
 
 constexpr uint32_t max_tempo_value = 0xFFFFFF; // three tempo bytes
 constexpr int16_t max_song_id = 255;           // the object's byte 1
-
-int read_key() {
-    int c = pc::key_getch();
-    if (c == 0) pc::key_getch();
-    return c;
-}
 
 void pause_second() {
     pc::delay_ms(1000);
@@ -30,7 +25,7 @@ void pause_second() {
 
 int16_t get_number(int16_t* result, int16_t fallback) {
     int c = pc::key_getch();
-    if (c == '\r') {
+    if (c == key_enter) {
         *result = fallback;
         pc::con_printf("%d", fallback);
         pc::key_flush();
@@ -86,8 +81,8 @@ static int16_t choose_output(OutputPlan* plan) {
     pc::con_puts("\n\rOutput                 [K]= Tavro File with Song.\n\r"
                  "                       [M]= Midi type 0 File.\n\r     [K/M] ->   ");
     for (;;) {
-        int c = read_key();
-        if (c == 27) return -1;
+        int c = wait_key();
+        if (c == key_esc) return -1;
         if (c == 'k' || c == 'K' || c == 'm' || c == 'M') {
             plan->song = c == 'k' || c == 'K';
             return 0;
@@ -119,7 +114,7 @@ static int16_t check_existing(const char* name) {
     if (!f) return 0;
     pc::con_printf("\aFile: %s Exists!\r\nOverwrite? [N/Y] ", name);
     pc::dos_fclose(f);
-    int c = read_key();
+    int c = wait_key();
     if (c != 'y' && c != 'Y') {
         pc::con_puts("\r\nNo Action\a\r\n");
         pause_second();

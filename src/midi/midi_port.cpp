@@ -8,8 +8,8 @@
 #include "midi/sbcdvr.h"
 #include "pc/clock.h"
 #include "pc/console.h"
-#include "pc/keyboard.h"
 #include "pc/process.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 #include "shell/slots.h"
 #include "shell/wait.h"
@@ -33,11 +33,6 @@ const char midiator_get_msg[] = "\n\r\aCOM%d/MIDIator Out busy before Input\n\rA
 
 bool gate_closed() {
     return common('r', slot_open, 0) == 0;
-}
-
-// One key, an extended key's scan code included.
-void wait_key() {
-    if (pc::key_getch() == 0) pc::key_getch();
 }
 
 bool mpu_kind(int16_t k) {

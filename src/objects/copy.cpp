@@ -8,13 +8,13 @@
 
 #include "device/objread.h"
 #include "device/objwrite.h"
-#include "objects/answer_key.h"
 #include "objects/objfile.h"
 #include "objects/objstore.h"
 #include "objects/select.h"
 #include "pc/console.h"
 #include "shell/alloc_log.h"
 #include "shell/chain.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/slots.h"
@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int key_esc = 27;
 constexpr int16_t copy_pause = 1000;
 
 const char no_objects_selected[] = "\aNO OBJECTS SELECTED!\r\n";
@@ -59,7 +58,7 @@ int memory_answer(chain_link* dup, bool replace_all) {
     pc::con_puts("OBJECT ALREADY EXISTS IN MEMORY!\a\r\n");
     show_duplicate(entry_of(dup));
     pc::con_puts("Skip, Add or Replace [S/A/R]");
-    int k = answer_key();
+    int k = upper_key();
     pc::con_puts("\r\n");
     return k;
 }
@@ -122,7 +121,7 @@ void end_walk(const char* msg) {
 
 int ask_replace_all() {
     pc::con_puts("Replace All Duplicates [N/Y] ?");
-    return answer_key();
+    return upper_key();
 }
 
 void show_duplicate(const obj_dir* e) {
@@ -249,7 +248,7 @@ int16_t copy_mem_obj(chain_link** dev_dir, chain_link* memory_root, mem_obj* buf
             pc::con_puts("OBJECT ALREADY EXISTS IN EXPANDER!\a\r\n");
             show_duplicate(entry_of(dup));
             pc::con_puts("Skip or Replace [S/R]");
-            int k = answer_key();
+            int k = upper_key();
             pc::con_puts("\r\n");
             if (k == key_esc) {
                 w.msg = aborted_later;

@@ -11,7 +11,6 @@
 
 #include "device/objread.h"
 #include "device/objwrite.h"
-#include "objects/answer_key.h"
 #include "objects/copy.h"
 #include "objects/objstore.h"
 #include "objects/select.h"
@@ -23,6 +22,7 @@
 #include "shell/crit_err.h"
 #include "shell/filedlg.h"
 #include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/slots.h"
@@ -36,7 +36,6 @@ void more_reset() {
 
 namespace {
 
-constexpr int key_line_feed = 10;
 constexpr int16_t delete_other_zone = 1234;
 constexpr int16_t new_name_chars = obj_name_size, new_id_chars = 4;
 constexpr int16_t confirm_row = 5;
@@ -168,7 +167,7 @@ void print_list(MoreRun& m) {
 bool yes_to(const char* question) {
     pc::con_clrscr();
     pc::con_puts(question);
-    return answer_key() == 'Y';
+    return yes_key();
 }
 
 void delete_all(MoreRun& m) {
@@ -215,7 +214,7 @@ void block_delete(MoreRun& m) {
 
 void delete_first(MoreRun& m) {
     pc::con_puts("DELETE [N/Y] ?");
-    if (answer_key() != 'Y') return finish(m, out_refused, "\r\n\aNothing Done!\r\n");
+    if (!yes_key()) return finish(m, out_refused, "\r\n\aNothing Done!\r\n");
     pc::con_puts("\r\n");
     if (is_device_master_table(m, m.sel)) return finish(m, out_refused, not_allowed);
     delete_entry(m, m.sel, "Delete Main Obj Stopped \a\r\n", nullptr);
@@ -229,7 +228,7 @@ bool confirm_at_row5(const char* fmt, const char* text, int value) {
         pc::con_printf(fmt, text);
     else
         pc::con_printf(fmt, value);
-    return answer_key() == 'Y';
+    return yes_key();
 }
 
 void ask_name(MoreRun& m) {
@@ -523,7 +522,7 @@ int16_t mod_menu(chain_link** root, int16_t* device_id, int16_t host_id, param_r
     m.rescue_root = rescue_root;
     m.memory = *device_id < 0;
     show_menu(m.memory);
-    m.key = answer_key();
+    m.key = upper_key();
     pc::con_puts("\r\n");
     if (m.key == key_line_feed) return 0;
     finish(m, out_refused, "\a\r\nNo Objects Selected!\r\n");

@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "objects/answer_key.h"
 #include "objects/file_info.h"
 #include "objects/file_open.h"
 #include "pc/console.h"
 #include "shell/crit_err.h"
 #include "shell/filedlg.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
 #include "shell/words.h"
@@ -207,7 +206,7 @@ static int16_t put_name(int16_t level, bool whole, char* name, const param_rec* 
     if (!whole) pc::con_puts("Caution, Writes ONLY ONE OBJECT TO FILE!\r\n\a");
     pc::con_printf("File: %s Exists!\r\nOverwrite? [N/Y] ", name);
     pc::dos_fclose(f);
-    if (answer_key() != 'Y') {
+    if (!yes_key()) {
         pc::con_puts("\r\nNo Action\a\r\n");
         if (!whole) cdelay(1000);
         return -2;
@@ -305,8 +304,8 @@ static int16_t ask_file_info(const uint8_t* head, long got, const param_rec* tab
         pc::con_printf("File Info=> %.*s\r\n", width, reinterpret_cast<const char*>(head));
     }
     pc::con_puts("\r\nCorrect File ? [Y/N] ");
-    int k = answer_key();
-    if (k == 'N' || k == 27) {
+    int k = upper_key();
+    if (k == 'N' || k == key_esc) {
         pc::con_puts("\r\n\aNot Loaded\r\n");
         return -2;
     }

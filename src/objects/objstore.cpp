@@ -9,7 +9,7 @@
 #include "pc/console.h"
 #include "pc/memory.h"
 #include "shell/alloc_log.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/params.h"
 
 mem_obj* object_buffer = nullptr;

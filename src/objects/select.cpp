@@ -7,11 +7,11 @@
 #include "pc/keyboard.h"
 #include "shell/chain.h"
 #include "objects/list_view.h"
+#include "shell/keys.h"
 #include "shell/window.h"
 
 namespace {
 
-constexpr int key_enter = 13, key_esc = 27;
 constexpr uint8_t shift_keys = pc::shift_right | pc::shift_left;
 
 enum SelAction { act_none, act_select, act_unselect };
@@ -71,9 +71,9 @@ bool read_step(SelStep* s, bool* got) {
     *s = {0, 1, act_none};
     *got = false;
     if (!pc::key_hit()) return true;
-    int c = pc::key_getch();
-    if (c == 0) {
-        c = pc::key_getch();
+    bool extended;
+    int c = read_key_code(&extended);
+    if (extended) {
         *got = true;
         switch (c) {
         case pc::scan::up:

@@ -1,12 +1,12 @@
 // SysEx files.
 #include "objects/sxfile.h"
 
-#include "objects/answer_key.h"
 #include "objects/file_info.h"
 #include "objects/file_open.h"
 #include "pc/console.h"
 #include "shell/crit_err.h"
 #include "shell/filedlg.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 #include "shell/params.h"
 
@@ -28,7 +28,7 @@ static int16_t sx_out_name(int16_t level, char* name, const param_rec* table) {
     if (!f) return 0;
     pc::con_printf("File: %s Exists!\r\nOverwrite? [N/Y] ", name);
     pc::dos_fclose(f);
-    if (answer_key() != 'Y') {
+    if (!yes_key()) {
         pc::con_puts("\r\n No Action\a\r\n");
         return -2;
     }
@@ -105,8 +105,8 @@ static int16_t sx_in_header(pc::DosFile* f, const param_rec* table) {
     if (is_file_info(head, long(got))) {
         show_file_info(head);
         pc::con_puts("\r\n------ Correct File ? [Y/N] ");
-        int k = answer_key();
-        if (k == 'N' || k == 27) {
+        int k = upper_key();
+        if (k == 'N' || k == key_esc) {
             pc::con_puts("\r\n");
             return -2;
         }

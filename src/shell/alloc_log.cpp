@@ -4,40 +4,22 @@
 #include "shell/alloc_log.h"
 #include "pc/console.h"
 #include "pc/files.h"
-#include "pc/keyboard.h"
 #include "pc/memory.h"
-#include <cctype>
+#include "shell/keys.h"
 #include <cstdio>
 #include <cstring>
 
 AllocLog alloc_log = {0, 0, 0, ""};
 
 constexpr const char* log_header = "\nMemory Allocate/Free Log \n\n";
-constexpr int key_enter = '\r';
-constexpr int key_backspace = 8;
-constexpr int key_esc = 27;
-
-// One key; an extended key's scan code is read with it and gives 0.
-static int one_key() {
-    int c = pc::key_getch();
-    if (c == 0) {
-        pc::key_getch();
-        return 0;
-    }
-    return c;
-}
-
-static bool yes_key() {
-    return std::toupper(one_key()) == 'Y';
-}
 
 // The log file name as one word, echoed; typing stops at 19 characters (a
 // further character only rings the bell), Enter on nothing waits for a word.
 static void read_word(char* out, int size) {
     int len = 0;
     for (;;) {
-        int c = one_key();
-        if (c == key_enter || c == '\n' || c == ' ' || c == '\t') {
+        int c = wait_key();
+        if (c == key_enter || c == key_line_feed || c == ' ' || c == key_tab) {
             if (len > 0) break;
             continue;
         }
@@ -172,7 +154,7 @@ uint32_t memleft() {
                 sum += size;
                 if (count == memleft_blocks) {
                     pc::con_puts("\aArray overflow memleft\n\r");
-                    one_key();
+                    wait_key();
                     full = true;
                     break;
                 }

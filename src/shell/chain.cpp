@@ -8,7 +8,7 @@
 #include "pc/files.h"
 #include "shell/alloc_log.h"
 #include "shell/crit_err.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/params.h"
 #include "shell/slots.h"
 

@@ -3,7 +3,7 @@
 
 #include "pc/console.h"
 #include "pc/process.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 
 namespace {
 

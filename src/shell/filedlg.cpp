@@ -13,6 +13,7 @@
 #include "shell/chain.h"
 #include "shell/crit_err.h"
 #include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/params.h"
 #include "shell/window.h"
 
@@ -29,11 +30,6 @@ constexpr char derive_anew = 1; // first byte of path or criteria: derive again
 constexpr int16_t view_lines = 12;
 constexpr int view_left = 8, view_top = 12, view_right = 59, view_bottom = 23;
 constexpr int box_left = 7, box_top = 6, box_right = 60, box_bottom = 24;
-
-constexpr int key_backspace = 8;
-constexpr int key_tab = 9;
-constexpr int key_enter = 13;
-constexpr int key_esc = 27;
 
 // The dialog reopens where the user left it: its state lives for the run.
 struct FileDialog {
@@ -304,9 +300,8 @@ int16_t run_dialog(const param_rec* table, const char* pattern, char* result) {
     for (;;) {
         while (!pc::key_hit()) {
         }
-        int k = pc::key_getch();
-        bool ext = (k == 0);
-        if (ext) k = pc::key_getch();
+        bool ext;
+        int k = read_key_code(&ext);
         bool typed_enter = !ext && k == key_enter;
         if (!ext && k == key_esc) return -1;
         if (!ext && k == key_tab) {
@@ -390,7 +385,7 @@ int16_t print_to(char* dest) {
     pc::con_puts(" [2] = LPT2 (printer)\r\n");
     pc::con_puts(" [F] = FILE          \r\n");
     pc::con_puts(" Enter Choice [P/1/2/F]");
-    int k = std::toupper(wait_key());
+    int k = upper_key();
     pc::con_puts("\r\n");
     std::strcpy(dest, "PRN");
     switch (k) {
@@ -420,7 +415,7 @@ int16_t print_to(char* dest) {
     if (f == nullptr) return len;
     pc::dos_fclose(f);
     pc::con_puts(" File Exists!\r\nOverwrite? [N/Y] ");
-    if (std::toupper(wait_key()) == 'Y') return len;
+    if (yes_key()) return len;
     pc::con_puts("\a");
     return -2;
 }

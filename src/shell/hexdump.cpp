@@ -3,15 +3,14 @@
 #include "shell/hexdump.h"
 #include "pc/console.h"
 #include "pc/files.h"
-#include "pc/keyboard.h"
 #include "shell/crit_err.h"
 #include "shell/filedlg.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 #include <cstdio>
 #include <string>
 
 constexpr int32_t bytes_per_line = 20;
-constexpr int esc_key = 27;
 
 // Where the lines go: the screen, or the screen and an open destination.
 struct DumpSink {
@@ -28,23 +27,12 @@ static void sink_put(DumpSink* s, const char* text) {
     if (pc::dos_fputs(text, s->out) == EOF) s->write_failed = true;
 }
 
-// A waiting key is taken between lines; Esc (bit 7 cleared) stops the dump.
-// An extended key is taken whole: its scan code is no character code.
-static bool esc_waiting() {
-    if (!pc::key_hit()) return false;
-    int c = pc::key_getch();
-    if (c == 0) {
-        pc::key_getch();
-        return false;
-    }
-    return (c & 0x7F) == esc_key;
-}
-
-// False when the dump was stopped.
+// False when the dump was stopped. A waiting key is taken between lines; Esc
+// (bit 7 cleared) stops the dump.
 static bool dump_lines(DumpSink* s, const uint8_t* data, int32_t last) {
     char buf[40];
     for (int32_t first = 0; first <= last; first += bytes_per_line) {
-        if (first > 0 && esc_waiting()) return false;
+        if (first > 0 && esc_waiting_7bit()) return false;
         std::string line;
         for (int32_t i = first; i < first + bytes_per_line; i++) {
             if (i <= last) {

@@ -6,24 +6,9 @@
 
 #include "pc/console.h"
 #include "pc/keyboard.h"
+#include "shell/keys.h"
 
 namespace {
-
-constexpr int key_backspace = 8;
-constexpr int key_enter = 13;
-constexpr int key_esc = 27;
-
-// One key; an extended key comes back as its scan code with *extended set.
-int read_key(bool* extended) {
-    int k = pc::key_getch();
-    *extended = (k == 0);
-    if (k == 0) k = pc::key_getch();
-    return k;
-}
-
-int upper(int c) {
-    return (c >= 0 && c < 256) ? std::toupper(c) : c;
-}
 
 bool is_printable(int c) {
     return c >= 0x20 && c <= 0x7E;
@@ -44,16 +29,6 @@ int16_t number_end(int16_t* result, int16_t code, const char* msg) {
     return code;
 }
 
-} // namespace
-
-int wait_key() {
-    int k = pc::key_getch();
-    if (k == 0) pc::key_getch();
-    return k;
-}
-
-namespace {
-
 bool any_key(int) {
     return true;
 }
@@ -67,7 +42,7 @@ int16_t read_text(char* buffer, int max, bool (*accept)(int), bool esc_keeps) {
     buffer[0] = '\0';
     for (;;) {
         bool ext;
-        int k = read_key(&ext);
+        int k = read_key_code(&ext);
         // Extended keys have no meaning in text; they are dropped whole.
         if (ext) continue;
         if (k == key_esc) {
@@ -115,7 +90,7 @@ namespace {
 int16_t first_digit(int16_t* result, bool* negative, long* value) {
     for (;;) {
         bool ext;
-        int k = read_key(&ext);
+        int k = read_key_code(&ext);
         if (ext) continue;
         if (k == key_enter) return number_end(result, -1, "\r\n\aEnter Value or [ESC] => ");
         if (k == key_esc) return number_end(result, -2, nullptr);
@@ -146,7 +121,7 @@ int16_t int_in(int16_t* result) {
             digits = 1;
         }
         bool ext;
-        int k = read_key(&ext); // an extended key counts by its scan code
+        int k = read_key_code(&ext); // an extended key counts by its scan code
         if (k == key_esc) return number_end(result, -2, nullptr);
         if (k == key_backspace) {
             digits--;
@@ -185,7 +160,7 @@ int16_t program_list_type(const uint8_t* device_info) {
 
 int16_t ty_int_in(int16_t* result, const uint8_t* device_info) {
     bool ext;
-    int k = upper(read_key(&ext));
+    int k = key_upper(read_key_code(&ext));
     if (k < 'A' || k > 'Z') {
         // Not a letter: the type is typed as a number.
         pc::key_ungetch(k);
@@ -195,7 +170,7 @@ int16_t ty_int_in(int16_t* result, const uint8_t* device_info) {
     int held = 1;
     pc::con_putch(k);
     while (held < 3) {
-        k = upper(read_key(&ext));
+        k = key_upper(read_key_code(&ext));
         if (k == key_esc) return number_end(result, -2, nullptr);
         if (k == key_backspace) {
             if (held > 0) {

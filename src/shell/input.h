@@ -14,6 +14,3 @@ int16_t int_in(int16_t* result);
 // An object type as a number or two letters (PR, PL, MT...); codes as int_in.
 // device_info: the 8-byte identity record, byte 6 the setup version.
 int16_t ty_int_in(int16_t* result, const uint8_t* device_info);
-
-// Waits for one key; an extended key's scan code is consumed with it.
-int wait_key();

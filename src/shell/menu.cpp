@@ -1,22 +1,13 @@
 // Hot-key menus over a screen file.
 #include "shell/menu.h"
 
-#include <cctype>
-
 #include "pc/console.h"
 #include "pc/keyboard.h"
+#include "shell/keys.h"
 
 namespace {
 
-constexpr int key_backspace = 8;
-constexpr int key_tab = 9;
-constexpr int key_enter = 13;
-constexpr int key_esc = 27;
 constexpr int key_help = '?';
-
-int upper(int c) {
-    return (c >= 0 && c < 256) ? std::toupper(c) : c;
-}
 
 // The hot key of a label: its first non-blank character, or 0.
 int hot_key(const char* label, int size) {
@@ -82,7 +73,7 @@ int16_t writword(int16_t mode, const char* label, int16_t x, int16_t y) {
 int16_t find_loc(int key, const menu_item* table, int16_t last) {
     for (int16_t i = 0; i <= last; i++) {
         int hk = hot_key(table[i].label, menu_label_size);
-        if (hk != 0 && upper(hk) == upper(key)) return i;
+        if (hk != 0 && key_upper(hk) == key_upper(key)) return i;
     }
     return -1;
 }
@@ -98,12 +89,12 @@ int16_t movescrn(menu_item* table, int16_t cursor, int16_t last) {
     for (;;) {
         while (!pc::key_hit()) {
         }
-        int k = pc::key_getch();
+        bool extended;
+        int k = read_key_code(&extended);
         int16_t to = c;
         bool by_hot_key = false;
-        if (k == 0) {
-            int scan = pc::key_getch();
-            switch (scan) {
+        if (extended) {
+            switch (k) {
             case pc::scan::home:
             case pc::scan::pgup:
                 to = 0;
@@ -127,7 +118,7 @@ int16_t movescrn(menu_item* table, int16_t cursor, int16_t last) {
             case pc::scan::keypad_plus:
                 return c;
             default:
-                return static_cast<int16_t>(menu_scan_base - scan);
+                return static_cast<int16_t>(menu_scan_base - k);
             }
         } else {
             switch (k) {

@@ -11,7 +11,7 @@
 #include "pc/console.h"
 #include "pc/files.h"
 #include "shell/crit_err.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/msgtime.h"
 
 param_rec param_table[param_rows] = {
@@ -386,7 +386,7 @@ int16_t file_update(param_rec* table, int16_t last_row, int16_t first_type_row, 
     bool main_file = is_main_file(name);
     if (main_file && table[par_mode].value == 0) {
         pc::con_printf("\aRamzone = %d (disable midi)\n\rCONTINUE [N/Y]? ", 0);
-        if (std::toupper(wait_key()) != 'Y') {
+        if (!yes_key()) {
             pc::con_puts("\n\rNO ACTION TAKEN!\a\n\r");
             cdelay(1000);
             return 0;

@@ -7,15 +7,13 @@
 
 #include "pc/console.h"
 #include "pc/keyboard.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/params.h"
 #include "shell/msgtime.h"
 #include "shell/window.h"
 
 namespace {
 
-constexpr int16_t key_up = 72, key_down = 80, key_pgup = 73, key_pgdn = 81;
-constexpr int16_t key_enter = 13, key_esc = 27, key_ctrl_f = 6;
 constexpr int16_t middle_row = 12; // PgUp and PgDn stop here on the way
 constexpr int16_t value_line = 8;
 constexpr int16_t help_column = 17; // the interface kinds' second help line
@@ -88,18 +86,11 @@ void draw_value(int16_t level, const param_rec* table, int16_t row, int16_t firs
     pc::con_gotoxy(1, value_line);
 }
 
-// A key by its character, an extended key by its scan code.
-int16_t read_code() {
-    int c = pc::key_getch();
-    if (c == 0) c = pc::key_getch();
-    return static_cast<int16_t>(c);
-}
-
 void update_file(param_rec* table, int16_t last_row, int16_t first_type_row,
                  const char* file_name) {
     pc::con_clrscr();
     pc::con_printf("\r\nUpdate %s File? [N/Y]\r\n", file_name);
-    if (std::toupper(wait_key()) != 'Y') return;
+    if (!yes_key()) return;
     if (file_update(table, last_row, first_type_row, file_name) < -1) {
         pc::con_printf("Error updating  %s, Check file!\r\n\aAny key", file_name);
         wait_key();
@@ -121,7 +112,7 @@ bool read_entry(int16_t level, int16_t row, int first_key, int64_t* value) {
     } else {
         got = pc::con_scan_wide(value); // unwrapped, so that in_limits sees it
     }
-    if (pc::key_getch() == 0) pc::key_getch(); // an extended key ends it too
+    wait_key(); // an extended key ends it too
     return got == 1;
 }
 
@@ -149,18 +140,20 @@ int16_t new_par(int16_t level, int16_t back, int16_t text, param_rec* table, int
     draw_screen(level, file_name);
     for (;;) {
         draw_value(level, table, par_cursor, first_type_row);
-        int16_t key = read_code();
+        // A key by its character, an extended key by its scan code: the two
+        // are not told apart.
+        int16_t key = static_cast<int16_t>(read_key_code());
         switch (key) {
-        case key_up:
+        case pc::scan::up:
             par_cursor = par_cursor == 0 ? last_row : par_cursor - 1;
             continue;
-        case key_down:
+        case pc::scan::down:
             par_cursor = par_cursor == last_row ? 0 : par_cursor + 1;
             continue;
-        case key_pgup:
+        case pc::scan::pgup:
             par_cursor = par_cursor > middle_row ? middle_row : 0;
             continue;
-        case key_pgdn:
+        case pc::scan::pgdn:
             par_cursor = par_cursor < middle_row ? middle_row : last_row;
             continue;
         case key_enter:

@@ -7,7 +7,7 @@
 
 #include "pc/console.h"
 #include "shell/alloc_log.h"
-#include "shell/input.h"
+#include "shell/keys.h"
 
 WindowStack window_stack = {{}, {}, {}, {}, {}, {}, {}, nullptr, 1};
 

@@ -16,6 +16,7 @@
 #include "shell/alloc_log.h"
 #include "shell/chain.h"
 #include "shell/filedlg.h"
+#include "shell/keys.h"
 #include "shell/params.h"
 #include "shell/window.h"
 
@@ -24,7 +25,7 @@ namespace {
 using pc::ext_key;
 namespace sc = pc::scan;
 
-constexpr int tab = 9, enter = 13, esc = 27, bs = 8;
+constexpr int tab = key_tab, enter = key_enter, esc = key_esc, bs = key_backspace;
 
 class FileDialogTest : public ::testing::Test {
   protected:

@@ -12,6 +12,7 @@
 #include "pc/headless.h"
 #include "pc/keyboard.h"
 #include "shell/input.h"
+#include "shell/keys.h"
 
 namespace {
 
@@ -40,9 +41,9 @@ std::vector<int> keys(const std::string& s) {
     return keyscript::typed(s);
 }
 
-const std::vector<int> esc = {27};
-const std::vector<int> bs = {8};
-const std::vector<int> enter = {13};
+const std::vector<int> esc = {key_esc};
+const std::vector<int> bs = {key_backspace};
+const std::vector<int> enter = {key_enter};
 
 struct TextCase {
     const char* name;

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+namespace {
+
 constexpr int32_t bytes_per_line = 20;
 
 // Where the lines go: the screen, or the screen and an open destination.
@@ -19,7 +21,7 @@ struct DumpSink {
     bool write_failed;
 };
 
-static void sink_put(DumpSink* s, const char* text) {
+void sink_put(DumpSink* s, const char* text) {
     if (!s->out) {
         pc::con_puts(text);
         return;
@@ -29,7 +31,7 @@ static void sink_put(DumpSink* s, const char* text) {
 
 // False when the dump was stopped. A waiting key is taken between lines; Esc
 // (bit 7 cleared) stops the dump.
-static bool dump_lines(DumpSink* s, const uint8_t* data, int32_t last) {
+bool dump_lines(DumpSink* s, const uint8_t* data, int32_t last) {
     char buf[40];
     for (int32_t first = 0; first <= last; first += bytes_per_line) {
         if (first > 0 && esc_waiting_7bit()) return false;
@@ -51,12 +53,14 @@ static bool dump_lines(DumpSink* s, const uint8_t* data, int32_t last) {
     return true;
 }
 
-static void screen_dump(const uint8_t* data, int32_t last) {
+void screen_dump(const uint8_t* data, int32_t last) {
     if (last <= 0) return;
     DumpSink s = {nullptr, "\r\n", false};
     pc::con_puts("\r\n");
     if (!dump_lines(&s, data, last)) pc::con_puts("\a \r\nAborted\r\n");
 }
+
+} // namespace
 
 void hex_out(const uint8_t* data, int32_t last) {
     screen_dump(data, last);
@@ -65,9 +69,11 @@ void fhex_out(const uint8_t* data, int32_t last) {
     screen_dump(data, last);
 }
 
+namespace {
+
 // A dump that could not all be written is reported like a failed open, so
 // that a full disk does not pass for a complete listing.
-static void dest_dump(const uint8_t* data, int32_t last, const char* error_fmt) {
+void dest_dump(const uint8_t* data, int32_t last, const char* error_fmt) {
     if (last <= 0) return;
     pc::con_puts("\r\n");
     print_path dest;
@@ -99,6 +105,8 @@ static void dest_dump(const uint8_t* data, int32_t last, const char* error_fmt) 
         cdelay(1000);
     }
 }
+
+} // namespace
 
 void p_hex_out(const uint8_t* data, int32_t last) {
     dest_dump(data, last, "Output Error check %s !");

@@ -6,7 +6,6 @@
 #include "object_fixture.h"
 
 #include "harness/headless_pc.h"
-#include "pc/memory.h"
 #include "shell/alloc_log.h"
 #include "shell/slots.h"
 
@@ -227,18 +226,12 @@ TEST(DirectoryLoad, WithoutAnInstrumentGivesNothingAndKeepsNothing) {
     pc::con_clrscr();
     params_reset();
     dir_request req = {&param_table[type_row], 0, 69, 256, ram_marker};
-    // Near bytes in use, found by opening the budget wide.
-    auto near_used = [] {
-        constexpr uint32_t wide = 1u << 30;
-        pc::set_near_budget(wide);
-        return wide - pc::near_free_space();
-    };
-    uint32_t used = near_used();
+    uint32_t used = harness::near_bytes_used();
     for (int i = 0; i < 20; i++)
         pc.key('x');
     chain_link* root = reinterpret_cast<chain_link*>(1);
     pc.run([&] { root = read_directory(&req, dir_reply_size); });
     EXPECT_EQ(root, nullptr);
     EXPECT_TRUE(pc.screen_has("In inpchain any key")) << pc.screen();
-    EXPECT_EQ(near_used(), used);
+    EXPECT_EQ(harness::near_bytes_used(), used);
 }

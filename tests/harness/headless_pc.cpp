@@ -10,6 +10,7 @@
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/headless.h"
+#include "pc/memory.h"
 #include "pc/pc.h"
 #include "pc/process.h"
 
@@ -137,6 +138,12 @@ uint64_t HeadlessPc::now_us() const {
 int32_t HeadlessPc::ticks() const {
     return static_cast<int32_t>(static_cast<unsigned __int128>(pc::now_us()) * 1193182u /
                                 (65536ull * 1000000ull));
+}
+
+uint32_t near_bytes_used() {
+    constexpr uint32_t wide = 1u << 30;
+    pc::set_near_budget(wide);
+    return wide - pc::near_free_space();
 }
 
 } // namespace harness

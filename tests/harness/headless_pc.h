@@ -64,4 +64,7 @@ class HeadlessPc {
     std::string end_reason_;
 };
 
+// Near heap bytes in use, found by opening the budget wide (it stays wide).
+uint32_t near_bytes_used();
+
 } // namespace harness

@@ -21,13 +21,6 @@ std::vector<std::string> lines_of(chain_link* root) {
     return out;
 }
 
-// Near bytes in use, found by opening the budget wide.
-uint32_t near_used() {
-    constexpr uint32_t wide = 1u << 30;
-    pc::set_near_budget(wide);
-    return wide - pc::near_free_space();
-}
-
 class ChainTest : public ::testing::Test {
   protected:
     harness::HeadlessPc pc;
@@ -58,7 +51,7 @@ class ScreenFileTest : public ChainTest, public ::testing::WithParamInterface<Sc
 TEST_P(ScreenFileTest, LinesBecomeNodes) {
     const ScreenCase& c = GetParam();
     pc.write_file("test.scr", c.content);
-    uint32_t used = near_used();
+    uint32_t used = harness::near_bytes_used();
     chain_link* root = read("TEST.SCR");
     EXPECT_EQ(lines_of(root), c.lines);
     EXPECT_EQ(pc.screen(), std::string(24, '\n')) << "no message";
@@ -68,7 +61,7 @@ TEST_P(ScreenFileTest, LinesBecomeNodes) {
             EXPECT_EQ(l->next->previous, l);
         dechain(root);
     }
-    EXPECT_EQ(near_used(), used) << "the buffer and the spare node are freed";
+    EXPECT_EQ(harness::near_bytes_used(), used) << "the buffer and the spare node are freed";
 }
 
 std::vector<std::string> numbered(int n) {
@@ -103,19 +96,19 @@ TEST_F(ChainTest, MissingScreenFileIsReported) {
 
 TEST_F(ChainTest, NoMemoryForTheBuffer) {
     pc.write_file("test.scr", "a\n");
-    pc::set_near_budget(near_used());
+    pc::set_near_budget(harness::near_bytes_used());
     EXPECT_EQ(read("TEST.SCR"), nullptr);
     EXPECT_TRUE(pc.screen_has("MALLOC Error, out of memory (input buffer)")) << pc.screen();
 }
 
 TEST_F(ChainTest, NoMemoryForALineReleasesWhatWasBuilt) {
     pc.write_file("test.scr", "first\n" + std::string(79, 'y') + "\n");
-    uint32_t used = near_used();
+    uint32_t used = harness::near_bytes_used();
     // Room for the buffer, two nodes and the first line, not for the second.
     pc::set_near_budget(used + 86 + 2 * (sizeof(chain_link) + 4) + 12);
     EXPECT_EQ(read("TEST.SCR"), nullptr);
     EXPECT_TRUE(pc.screen_has("MALLOC Error, out of memory (string save)")) << pc.screen();
-    EXPECT_EQ(near_used(), used);
+    EXPECT_EQ(harness::near_bytes_used(), used);
 }
 
 // Near blocks carry a 4-byte header and round up to a word.
@@ -134,11 +127,11 @@ class NodeFailTest : public ChainTest, public ::testing::WithParamInterface<Node
 TEST_P(NodeFailTest, NoMemoryForANodeReleasesWhatWasBuilt) {
     const NodeFailCase& c = GetParam();
     pc.write_file("test.scr", "first\nsecond\n");
-    uint32_t used = near_used();
+    uint32_t used = harness::near_bytes_used();
     pc::set_near_budget(used + c.room);
     EXPECT_EQ(read("TEST.SCR"), nullptr);
     EXPECT_TRUE(pc.screen_has(c.message)) << pc.screen();
-    EXPECT_EQ(near_used(), used);
+    EXPECT_EQ(harness::near_bytes_used(), used);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -214,9 +214,7 @@ TEST_F(FileDialogTest, ScrollsOneLineAtTheEndOfTheView) {
 }
 
 TEST_F(FileDialogTest, NoMemoryForTheList) {
-    constexpr uint32_t wide = 1u << 30;
-    pc::set_near_budget(wide);
-    pc::set_near_budget(wide - pc::near_free_space());
+    pc::set_near_budget(harness::near_bytes_used());
     Outcome o = dialog({});
     EXPECT_EQ(o.status, harness::HeadlessPc::script_ended);
     EXPECT_TRUE(pc.screen_has("MALLOC Error, out of memory (first link)")) << pc.screen();
